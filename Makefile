@@ -1,0 +1,26 @@
+# The two commands of the README: `make test` runs every test, `make demo` the main job.
+SHELL := /bin/bash
+.DEFAULT_GOAL := test
+
+NATIVE_PACKAGES := cmake ninja-build g++ libgtest-dev
+BENCH_PACKAGES := libbenchmark-dev python3-numpy
+
+.PHONY: test demo bench deps native-test sanitize-test
+
+deps:
+	@tools/ensure-packages.sh $(NATIVE_PACKAGES)
+
+native-test: deps
+	cmake --preset dev
+	cmake --build --preset dev
+	ctest --preset dev
+
+sanitize-test: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+test: native-test sanitize-test
+
+demo:
+	@echo "The demo front-end is not built yet; 'make test' runs the test suite."

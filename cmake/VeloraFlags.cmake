@@ -1,0 +1,20 @@
+# Flags shared by every native target. Results must round exactly as the formulas are written,
+# so contraction into fused multiply-adds is off and nothing relaxes IEEE semantics.
+function(velora_set_flags target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -ffp-contract=off)
+    if(VELORA_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  elseif(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /fp:precise)
+    if(VELORA_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+  endif()
+  if(VELORA_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=${VELORA_SANITIZE} -fno-omit-frame-pointer
+                                            -fno-sanitize-recover=all)
+    target_link_options(${target} PUBLIC -fsanitize=${VELORA_SANITIZE})
+  endif()
+endfunction()

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "facade/XYPlaneProjectionBuilder.h"
+#include "math/Vector.h"
+#include "model/EMField.h"
+#include "model/WaveData.h"
+
+namespace Velora {
+
+// The object a front-end drives for the dipole view: wave set-up, point queries, the current
+// surface and the six amplitude/origin-point lists. Set-up and computing calls must not overlap
+// with any other call on one instance; const queries may run concurrently.
+class VeloraAPI {
+public:
+    using LineQuarterGenerator = std::vector<Vec2> (EMField::*)(double, std::uint32_t) const;
+
+    VeloraAPI();
+    ~VeloraAPI();
+    VeloraAPI(const VeloraAPI&) = delete;
+    VeloraAPI& operator=(const VeloraAPI&) = delete;
+
+    void setWaveData(double circularFrequency, double speed, double amplitudeDipoleMoment);
+    void setUpXYPlane(double height, double step);
+    double getCurrentDipoleMoment(double t) const;
+
+    double getTime(double x, double z) const;
+    Vec3 getElectricAmplitude(double x, double y, double z) const;
+    Vec3 getMagneticAmplitude(double x, double y, double z) const;
+    Vec3 getElectricField(double t, double x, double y, double z) const;
+    Vec3 getMagneticField(double t, double x, double y, double z) const;
+    Vec3 getNormalizedElectricField(double t, double x, double y, double z) const;
+    Vec3 getNormalizedMagneticField(double t, double x, double y, double z) const;
+    double getIntensity(double x, double y, double z) const;
+    double getIntensityForDirection(double polarAngle) const;
+
+    void calculatePhaseSurface(double t);
+    void calculateEqualIntensitySurface(double intensity);
+    void calculateFieldAmplitudes(std::uint32_t xzPlanePoints, std::uint32_t xyPlanePoints);
+    std::vector<Vec2> plotIntensity(std::uint32_t points) const;
+
+    const std::vector<Vec2>& xzPlaneGetElectricAmplitudes() const noexcept { return xzPlaneElectricAmplitudes; }
+    const std::vector<double>& xzPlaneGetMagneticAmplitudes() const noexcept { return xzPlaneMagneticAmplitudes; }
+    const std::vector<Vec2>& xyPlaneGetElectricAmplitudes() const noexcept { return xyPlaneElectricAmplitudes; }
+    const std::vector<Vec2>& xyPlaneGetMagneticAmplitudes() const noexcept { return xyPlaneMagneticAmplitudes; }
+    const std::vector<Vec2>& xzPlaneGetAmplitudesOriginPoints() const noexcept { return xzPlaneAmplitudesOriginPoints; }
+    const std::vector<Vec2>& xyPlaneGetAmplitudesOriginPoints() const noexcept { return xyPlaneAmplitudesOriginPoints; }
+
+    double xzPlanePhaseSurfaceRadius() const noexcept { return xzPlanePhaseRadius; }
+    double xyPlanePhaseSurfaceRadius() const noexcept { return xyPlanePhaseRadius; }
+    double xzPlaneEqualIntensitySurfaceRadius() const noexcept { return xzPlaneIntensityRadius; }
+    double xyPlaneEqualIntensitySurfaceInnerRadius() const noexcept { return xyPlaneIntensityInnerRadius; }
+    double xyPlaneEqualIntensitySurfaceOuterRadius() const noexcept { return xyPlaneIntensityOuterRadius; }
+
+private:
+    std::unique_ptr<WaveData> waveData;
+    std::unique_ptr<EMField> emField;
+    std::unique_ptr<XYPlaneProjectionBuilder> xyPlaneBuilder;
+    double xyPlaneHeight = 0.0;
+    double xzPlanePhaseRadius = 0.0;
+    double xyPlanePhaseRadius = 0.0;
+    double xzPlaneIntensityRadius = 0.0;
+    double xyPlaneIntensityInnerRadius = 0.0;
+    double xyPlaneIntensityOuterRadius = 0.0;
+    std::vector<Vec2> surfaceSectionPoints;
+    LineQuarterGenerator lineQuarterGenerator = nullptr;
+    double surfaceParameter = 0.0;
+    std::vector<Vec2> xzPlaneElectricAmplitudes;
+    std::vector<double> xzPlaneMagneticAmplitudes;
+    std::vector<Vec2> xzPlaneAmplitudesOriginPoints;
+    std::vector<Vec2> xyPlaneElectricAmplitudes;
+    std::vector<Vec2> xyPlaneMagneticAmplitudes;
+    std::vector<Vec2> xyPlaneAmplitudesOriginPoints;
+};
+
+}  // namespace Velora

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/EMField.h"
+
+using Velora::EMField;
+using Velora::Vec2;
+using Velora::Vec3;
+using Velora::WaveData;
+
+namespace {
+
+const EMField field{WaveData{1.3, 2.1, 0.8}};
+
+// Equal up to the sign of zero: mirroring may turn +0 into −0.
+void expectSameValue(double actual, double expected, const std::string& where) {
+    if (expected == 0.0) {
+        EXPECT_EQ(actual, 0.0) << where;
+    } else {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << where;
+    }
+}
+
+struct SamplingCase {
+    std::string name;
+    std::vector<Vec2> points;
+    std::uint32_t indexStep;
+    std::vector<std::size_t> sampledPositions;
+};
+
+class AmplitudeSampling : public testing::TestWithParam<SamplingCase> {};
+
+// Quarter order and mirror maps: entry k of quarter q is the reflection of the sampled point that
+// the order prescribes, and each mirrored amplitude equals the direct evaluation at its own point.
+TEST_P(AmplitudeSampling, MirroredEntriesMatchDirectEvaluation) {
+    const SamplingCase& c = GetParam();
+    const auto origins = field.getAmplitudesOriginPoints(c.points, c.indexStep);
+    const auto electric = field.generateElectricAmplitudes(c.points, c.indexStep);
+    const auto magnetic = field.generateMagneticAmplitudes(c.points, c.indexStep);
+    const std::size_t n = c.sampledPositions.size();
+    ASSERT_EQ(origins.size(), 4 * n);
+    ASSERT_EQ(electric.size(), 4 * n);
+    ASSERT_EQ(magnetic.size(), 4 * n);
+
+    for (std::size_t k = 0; k < n; ++k) {
+        const Vec2 first = c.points[c.sampledPositions[k]];
+        const Vec2 back = c.points[c.sampledPositions[n - 1 - k]];
+        const Vec2 expected[4] = {first, Vec2{-back[0], back[1]}, Vec2{-first[0], -first[1]}, Vec2{back[0], -back[1]}};
+        for (std::size_t q = 0; q < 4; ++q) {
+            const std::size_t j = q * n + k;
+            const std::string where = c.name + " entry " + std::to_string(j);
+            EXPECT_EQ(origins[j][0], expected[q][0]) << where;
+            EXPECT_EQ(origins[j][1], expected[q][1]) << where;
+            const Vec3 e = field.electricFieldAmplitude(origins[j]);
+            const Vec3 b = field.magneticFieldAmplitude(origins[j]);
+            for (std::size_t i = 0; i < 3; ++i) {
+                expectSameValue(electric[j][i], e[i], where + " electric " + std::to_string(i));
+                expectSameValue(magnetic[j][i], b[i], where + " magnetic " + std::to_string(i));
+            }
+        }
+    }
+}
+
+std::vector<Vec2> zLine(std::size_t count) {
+    std::vector<Vec2> line;
+    for (std::size_t i = 0; i < count; ++i) line.push_back(Vec2{3.0 - 0.5 * i, 0.25 + 0.7 * i});
+    return line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AmplitudeSampling,
+    testing::Values(SamplingCase{"empty", {}, 1, {}}, SamplingCase{"single", {Vec2{1.5, 0.5}}, 1, {0}},
+                    SamplingCase{"stepBeyondLength", zLine(3), 5, {0}},
+                    SamplingCase{"fiveStepTwo", zLine(5), 2, {0, 2, 4}},
+                    SamplingCase{"sixStepTwo", zLine(6), 2, {0, 2, 4}},
+                    SamplingCase{"phaseQuarter", EMField(WaveData{1.0, 1.0, 1.0}).calculatePhaseLineQuarter(2.0, 2), 1,
+                                 {0, 1, 2}},
+                    SamplingCase{"intensityQuarter", EMField(WaveData{1.0, 1.0, 1.0}).calculateIntensityLineQuarter(0.5, 8),
+                                 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(AmplitudeSamplingOrder, PhaseQuarterGoesOnceAroundTheCircle) {
+    const auto line = EMField(WaveData{1.0, 1.0, 1.0}).calculatePhaseLineQuarter(2.0, 2);
+    const auto origins = field.getAmplitudesOriginPoints(line, 1);
+    const double s = std::sqrt(2.0);
+    const double expected[12][2] = {{2, 0},  {s, s},   {0, 2},   {-0.0, 2}, {-s, s}, {-2, 0},
+                                    {-2, -0.0}, {-s, -s}, {-0.0, -2}, {0, -2},  {s, -s}, {2, -0.0}};
+    ASSERT_EQ(origins.size(), 12u);
+    for (std::size_t j = 0; j < 12; ++j) {
+        EXPECT_NEAR(origins[j][0], expected[j][0], 1e-15) << j;
+        EXPECT_NEAR(origins[j][1], expected[j][1], 1e-15) << j;
+    }
+    // The meeting points of neighbouring quarters are listed twice; the x-axis ones differ only
+    // in the sign of zero.
+    EXPECT_TRUE(std::signbit(origins[6][1]));
+    EXPECT_FALSE(std::signbit(origins[5][1]));
+    EXPECT_TRUE(std::signbit(origins[11][1]));
+}
+
+TEST(AmplitudeSamplingOrder, ElectricMirrorWritesZeroY) {
+    // Off the XZ plane the sampled electric amplitude has a y component; the mirrors drop it.
+    const std::vector<Vec2> line{Vec2{1.0, 1.0}};
+    const auto e = field.generateElectricAmplitudes(line, 1);
+    ASSERT_EQ(e.size(), 4u);
+    for (std::size_t j = 1; j < 4; ++j) EXPECT_EQ(e[j][1], 0.0);
+    EXPECT_EQ(e[1][0], -e[0][0]);
+    EXPECT_EQ(e[2][0], e[1][0] * -1.0 * -1.0 * -1.0);
+    EXPECT_EQ(e[2][2], e[0][2]);
+}
+
+TEST(AmplitudeSamplingOrder, OriginSampleGivesZeroVectors) {
+    const std::vector<Vec2> line{Vec2{0.0, 0.0}, Vec2{1.0, 0.0}};
+    const auto e = field.generateElectricAmplitudes(line, 1);
+    const auto b = field.generateMagneticAmplitudes(line, 1);
+    for (const std::size_t j : {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{7}}) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(e[j][i], 0.0) << j;
+            EXPECT_EQ(b[j][i], 0.0) << j;
+        }
+    }
+}
+
+TEST(AmplitudeSamplingErrors, IndexStepZeroIsRejectedByName) {
+    const std::vector<Vec2> line{Vec2{1.0, 0.0}, Vec2{0.0, 1.0}};
+    for (auto op : {&EMField::getAmplitudesOriginPoints}) {
+        EXPECT_THROW((field.*op)(line, 0), std::invalid_argument);
+    }
+    for (auto op : {&EMField::generateElectricAmplitudes, &EMField::generateMagneticAmplitudes}) {
+        try {
+            (void)(field.*op)(line, 0);
+            FAIL() << "indexStep 0 was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("indexStep"), std::string::npos) << e.what();
+        }
+    }
+    // Also on an empty list: the step is checked before any sampling.
+    EXPECT_THROW((void)field.generateElectricAmplitudes({}, 0), std::invalid_argument);
+}
+
+}  // namespace
