@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ struct SamplingCase {
     std::uint32_t indexStep;
     std::vector<std::size_t> sampledPositions;
 };
+
+void PrintTo(const SamplingCase& c, std::ostream* os) { *os << c.name; }
 
 class AmplitudeSampling : public testing::TestWithParam<SamplingCase> {};
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "math/Vector.h"
@@ -144,6 +145,8 @@ struct IntensityCase {
     WaveData wave;
     double intensity;
 };
+
+void PrintTo(const IntensityCase& c, std::ostream* os) { *os << c.name; }
 
 class IntensityOnEqualIntensityLine : public testing::TestWithParam<IntensityCase> {};
 
