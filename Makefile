@@ -5,7 +5,7 @@ SHELL := /bin/bash
 NATIVE_PACKAGES := cmake ninja-build g++ libgtest-dev
 BENCH_PACKAGES := libbenchmark-dev python3-numpy
 
-.PHONY: test demo bench deps native-test sanitize-test
+.PHONY: test demo bench deps native-test sanitize-test thread-test
 
 deps:
 	@tools/ensure-packages.sh $(NATIVE_PACKAGES)
@@ -20,7 +20,12 @@ sanitize-test: deps
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-test: native-test sanitize-test
+thread-test: deps
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
+
+test: native-test sanitize-test thread-test
 
 demo:
 	@echo "The demo front-end is not built yet; 'make test' runs the test suite."

@@ -56,6 +56,11 @@ public:
     double xyPlaneEqualIntensitySurfaceOuterRadius() const noexcept { return xyPlaneIntensityOuterRadius; }
 
 private:
+    // The model objects an operation reads; each throws std::logic_error naming `operation` when
+    // setWaveData has not provided the object yet.
+    const WaveData& requireWaveData(const char* operation) const;
+    const EMField& requireField(const char* operation) const;
+
     std::unique_ptr<WaveData> waveData;
     std::unique_ptr<EMField> emField;
     std::unique_ptr<XYPlaneProjectionBuilder> xyPlaneBuilder;

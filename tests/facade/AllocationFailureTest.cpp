@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "facade/VeloraAPI.h"
+
+// Global allocation with an injectable failure: once armed with a count, that many allocations
+// succeed and the next one throws, so a test can make every allocation of a call fail in turn.
+namespace {
+long allocationsBeforeFailure = -1;  // −1: never fail
+bool failureInjected = false;
+
+void* allocate(std::size_t size) {
+    if (allocationsBeforeFailure == 0) {
+        allocationsBeforeFailure = -1;
+        failureInjected = true;
+        throw std::bad_alloc();
+    }
+    if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+using Velora::Vec2;
+using Velora::VeloraAPI;
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// Runs `call` with the allocation after `allowed` successful ones failing; true if it failed.
+template <typename F>
+bool failsAfter(long allowed, F&& call) {
+    failureInjected = false;
+    allocationsBeforeFailure = allowed;
+    bool failed = false;
+    try {
+        call();
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    allocationsBeforeFailure = -1;
+    if (failed && !failureInjected) ADD_FAILURE() << "an allocation failed on its own";
+    return failed;
+}
+
+TEST(WaveSetUpFailure, FirstSetUpFailingAtTheFieldKeepsTheNewWaveOnly) {
+    VeloraAPI api;
+    ASSERT_TRUE(failsAfter(1, [&] { api.setWaveData(2.0, 1.0, 3.0); }));
+    EXPECT_NEAR(api.getCurrentDipoleMoment(pi / 2), -3.0, 1e-15);  // cos(π)·3 from the new wave
+    EXPECT_THROW((void)api.getTime(3.0, 4.0), std::logic_error);  // but there is no field yet
+    EXPECT_THROW(api.calculatePhaseSurface(5.0), std::logic_error);
+
+    api.setWaveData(2.0, 1.0, 3.0);
+    EXPECT_EQ(api.getTime(3.0, 4.0), 5.0);
+}
+
+TEST(WaveSetUpFailure, LaterSetUpFailingAtTheFieldKeepsThePreviousField) {
+    VeloraAPI api;
+    api.setWaveData(1.0, 1.0, 1.0);
+    ASSERT_TRUE(failsAfter(1, [&] { api.setWaveData(2.0, 2.0, 3.0); }));
+    EXPECT_NEAR(api.getCurrentDipoleMoment(pi / 2), -3.0, 1e-15);  // new wave parameters
+    EXPECT_EQ(api.getTime(3.0, 4.0), 5.0);                         // old field: speed 1, not 2
+
+    ASSERT_TRUE(failsAfter(0, [&] { api.setWaveData(4.0, 4.0, 5.0); }));
+    EXPECT_NEAR(api.getCurrentDipoleMoment(pi / 2), -3.0, 1e-15);  // nothing replaced
+    EXPECT_EQ(api.getTime(3.0, 4.0), 5.0);
+}
+
+struct Lists {
+    std::vector<Vec2> xzElectric;
+    std::vector<double> xzMagnetic;
+    std::vector<Vec2> xzOrigins;
+    std::vector<Vec2> xyElectric;
+    std::vector<Vec2> xyMagnetic;
+    std::vector<Vec2> xyOrigins;
+};
+
+Lists listsOf(const VeloraAPI& api) {
+    return Lists{api.xzPlaneGetElectricAmplitudes(),    api.xzPlaneGetMagneticAmplitudes(),
+                 api.xzPlaneGetAmplitudesOriginPoints(), api.xyPlaneGetElectricAmplitudes(),
+                 api.xyPlaneGetMagneticAmplitudes(),     api.xyPlaneGetAmplitudesOriginPoints()};
+}
+
+template <typename T>
+bool isPrefix(const std::vector<T>& part, const std::vector<T>& whole) {
+    if (part.size() > whole.size()) return false;
+    return part.empty() || std::memcmp(part.data(), whole.data(), part.size() * sizeof(T)) == 0;
+}
+
+template <typename T>
+bool same(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && isPrefix(a, b);
+}
+
+void setUpSurface(VeloraAPI& api, bool phase) {
+    api.setWaveData(1.0, 1.0, 1.0);
+    api.setUpXYPlane(0.3, 0.0);
+    if (phase) {
+        api.calculatePhaseSurface(5.0);
+    } else {
+        api.calculateEqualIntensitySurface(0.5);
+    }
+}
+
+// Every allocation of a growing frame fails in turn. Each time the lists emptied at the start stay
+// empty or hold a prefix of the full result, the two XZ amplitude lists are either both empty or
+// both complete, the origin points keep the previous frame, and the surface is unchanged.
+TEST(FieldAmplitudesFailure, EachAllocationFailingLeavesAConsistentState) {
+    for (const bool phase : {true, false}) {
+        const std::string surface = phase ? "phase" : "equal intensity";
+        VeloraAPI reference;
+        setUpSurface(reference, phase);
+        reference.calculateFieldAmplitudes(40, 9);
+        const Lists full = listsOf(reference);
+
+        for (long allowed = 0;; ++allowed) {
+            ASSERT_LT(allowed, 100) << surface << ": the call never stopped allocating";
+            VeloraAPI api;
+            setUpSurface(api, phase);
+            api.calculateFieldAmplitudes(3, 2);
+            const Lists before = listsOf(api);
+            const double radius = phase ? api.xyPlanePhaseSurfaceRadius() : api.xyPlaneEqualIntensitySurfaceOuterRadius();
+
+            if (!failsAfter(allowed, [&] { api.calculateFieldAmplitudes(40, 9); })) {
+                const Lists after = listsOf(api);
+                EXPECT_TRUE(same(after.xzOrigins, full.xzOrigins) && same(after.xyOrigins, full.xyOrigins)) << surface;
+                break;
+            }
+            const std::string where = surface + ", allocation " + std::to_string(allowed);
+            const Lists after = listsOf(api);
+            EXPECT_TRUE(same(after.xzOrigins, before.xzOrigins)) << where;
+            const bool xzEmpty = after.xzElectric.empty() && after.xzMagnetic.empty();
+            const bool xzFull = same(after.xzElectric, full.xzElectric) && same(after.xzMagnetic, full.xzMagnetic);
+            EXPECT_TRUE(xzEmpty || xzFull) << where;
+            EXPECT_TRUE(isPrefix(after.xyElectric, full.xyElectric)) << where;
+            EXPECT_TRUE(isPrefix(after.xyMagnetic, full.xyMagnetic)) << where;
+            EXPECT_TRUE(isPrefix(after.xyOrigins, full.xyOrigins)) << where;
+            EXPECT_EQ(phase ? api.xyPlanePhaseSurfaceRadius() : api.xyPlaneEqualIntensitySurfaceOuterRadius(), radius)
+                << where;
+
+            // Nothing of the failed call lingers: the next one gives the full frame.
+            api.calculateFieldAmplitudes(40, 9);
+            const Lists retried = listsOf(api);
+            EXPECT_TRUE(same(retried.xzElectric, full.xzElectric) && same(retried.xzMagnetic, full.xzMagnetic) &&
+                        same(retried.xzOrigins, full.xzOrigins) && same(retried.xyElectric, full.xyElectric) &&
+                        same(retried.xyMagnetic, full.xyMagnetic) && same(retried.xyOrigins, full.xyOrigins))
+                << where;
+        }
+    }
+}
+
+}  // namespace
