@@ -5,7 +5,7 @@ SHELL := /bin/bash
 NATIVE_PACKAGES := cmake ninja-build g++ libgtest-dev
 BENCH_PACKAGES := libbenchmark-dev python3-numpy
 
-.PHONY: test demo bench deps native-test sanitize-test thread-test
+.PHONY: test demo bench deps native-test sanitize-test thread-test managed-test
 
 deps:
 	@tools/ensure-packages.sh $(NATIVE_PACKAGES)
@@ -25,7 +25,13 @@ thread-test: deps
 	cmake --build --preset tsan
 	ctest --preset tsan
 
-test: native-test sanitize-test thread-test
+# The .NET library builds the native one itself (CMake's release preset); the console project
+# proves that a project referencing only ManagedWrappers.csproj runs with no set-up.
+managed-test: deps
+	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
+	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
+
+test: native-test sanitize-test thread-test managed-test
 
 demo:
 	@echo "The demo front-end is not built yet; 'make test' runs the test suite."
