@@ -31,7 +31,15 @@ managed-test: deps
 	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
 	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
 
-test: native-test sanitize-test thread-test managed-test
+test: native-test sanitize-test thread-test managed-test demo-test
 
-demo:
-	@echo "The demo front-end is not built yet; 'make test' runs the test suite."
+# The main job: builds the native and the managed library and draws the views into out/.
+demo: deps
+	dotnet run --project examples/FieldViews -c Release
+
+# The demo's tests run it and open its page in headless Chromium.
+DEMO_PACKAGES := chromium
+.PHONY: demo-test
+demo-test: deps
+	@tools/ensure-packages.sh $(DEMO_PACKAGES)
+	dotnet test tests/FieldViews.Tests/FieldViews.Tests.csproj

@@ -1,0 +1,35 @@
+using System.Globalization;
+using System.Xml.Linq;
+
+namespace FieldViews.Tests;
+
+/// <summary>Reading back what an SVG file drew.</summary>
+public static class Svg
+{
+    public static readonly XNamespace Ns = "http://www.w3.org/2000/svg";
+
+    /// <summary>For each data-series, the number of drawn elements; a polyline counts its points.</summary>
+    public static Dictionary<string, int> SeriesCounts(XDocument svg)
+    {
+        var counts = new Dictionary<string, int>();
+        foreach (var element in svg.Descendants().Where(e => e.Attribute("data-series") is not null))
+        {
+            var series = element.Attribute("data-series")!.Value;
+            var n = element.Name.LocalName == "polyline" ? Points(element).Count : 1;
+            counts[series] = counts.GetValueOrDefault(series) + n;
+        }
+        return counts;
+    }
+
+    public static List<(double X, double Y)> Points(XElement polyline)
+        => polyline.Attribute("points")!.Value.Split(' ', StringSplitOptions.RemoveEmptyEntries)
+            .Select(pair => pair.Split(','))
+            .Select(xy => xy.Length == 2 ? (Number(xy[0]), Number(xy[1])) : throw new FormatException($"not an x,y pair: {string.Join(",", xy)}"))
+            .ToList();
+
+    /// <summary>Parses an SVG number the way a browser does: '.' for decimals, no grouping.</summary>
+    public static double Number(string text)
+        => double.TryParse(text, NumberStyles.AllowLeadingSign | NumberStyles.AllowDecimalPoint, CultureInfo.InvariantCulture, out var v) && double.IsFinite(v)
+            ? v
+            : throw new FormatException($"'{text}' is not an SVG number");
+}
