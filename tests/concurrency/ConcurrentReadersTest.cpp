@@ -10,6 +10,7 @@
 #include "facade/VeloraAPI.h"
 #include "model/ChargeField.h"
 #include "model/EMField.h"
+#include "support/Bits.h"
 
 using namespace Velora;
 
@@ -25,7 +26,7 @@ void runTogether(const std::function<void(int)>& work) {
     for (auto& t : threads) t.join();
 }
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using VeloraTest::bits;
 
 // Shared immutable model objects and a facade's const queries are read from several threads at
 // once; every thread must see the values a single thread computes. Under ThreadSanitizer this

@@ -14,6 +14,7 @@
 #include "facade/PolarPlot.h"
 #include "facade/VeloraAPI.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/Bits.h"
 
 using Velora::AngleFunction;
 using Velora::PolarPlot;
@@ -24,7 +25,7 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using VeloraTest::bits;
 
 void expectNear(const Vec2& actual, double x, double y, const std::string& where, double tol = 1e-15) {
     EXPECT_NEAR(actual[0], x, tol) << where;

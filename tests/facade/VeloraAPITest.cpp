@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "facade/VeloraAPI.h"
+#include "support/Bits.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -24,7 +25,7 @@ namespace {
 constexpr double pi = 3.141592653589793;
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using VeloraTest::bits;
 
 void expectSameBits(const Vec3& actual, const Vec3& expected, const std::string& where) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(bits(actual[i]), bits(expected[i])) << where << " [" << i << "]";

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "math/Vector.h"
+#include "support/Bits.h"
 
 using Math::Vec2;
 using Math::Vec3;
 
 namespace {
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using VeloraTest::bits;
 
 TEST(Vector, DefaultIsZeroAndSoAreGrownListElements) {
     const Vec2 a;

@@ -9,6 +9,7 @@
 
 #include "math/Vector.h"
 #include "model/ChargeField.h"
+#include "support/Bits.h"
 
 using Velora::ChargeField;
 using Velora::Vec2;
@@ -18,7 +19,7 @@ namespace {
 
 constexpr double halfPi = 1.5707963267948966;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using VeloraTest::bits;
 
 // Bit-for-bit equality, so a result that only rounds differently still fails.
 void expectSameBits(const Vec3& actual, const Vec3& expected) {

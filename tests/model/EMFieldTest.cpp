@@ -9,6 +9,7 @@
 
 #include "math/Vector.h"
 #include "model/EMField.h"
+#include "support/Bits.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -19,7 +20,7 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using VeloraTest::bits;
 
 void expectVec(const Vec3& v, double x, double y, double z, double tol = 1e-15) {
     EXPECT_NEAR(v[0], x, tol);

@@ -8,6 +8,7 @@
 #include "math/Vector.h"
 #include "model/ChargeField.h"
 #include "model/ProjectedChargeFields.h"
+#include "support/Bits.h"
 
 using Velora::ChargeField;
 using Velora::ProjectedChargeFields;
@@ -19,7 +20,7 @@ namespace {
 constexpr double halfPi = 1.5707963267948966;
 constexpr double sixthPi = 0.5235987755982988;  // the angle the charge view draws z at
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using VeloraTest::bits;
 
 void expectSameBits(const Vec2& actual, const Vec2& expected) {
     EXPECT_EQ(bits(actual[0]), bits(expected[0]));
