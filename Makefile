@@ -43,3 +43,9 @@ DEMO_PACKAGES := chromium
 demo-test: deps
 	@tools/ensure-packages.sh $(DEMO_PACKAGES)
 	dotnet test tests/FieldViews.Tests/FieldViews.Tests.csproj
+
+# The hot paths against NumPy, the memory floor and the bare boundary crossing, built in Release;
+# prints one table with the machine it ran on. Never part of `make test`.
+bench: deps
+	@tools/ensure-packages.sh $(BENCH_PACKAGES)
+	bench/run.sh

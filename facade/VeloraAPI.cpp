@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "facade/PolarPlot.h"
+#include "math/ZRotation.h"
 #include "model/QuadrantMirror.h"
 
 namespace Velora {
@@ -24,10 +25,31 @@ constexpr double twoPi = 6.283185307179586;
 // Projections of the dipole amplitudes onto what the XZ maps keep. They mirror exactly as the
 // full vectors do (x flips with the z-axis reflection, the magnetic y flips sign, then is copied),
 // so the kept components carry the same bits as projecting the full mirrored lists afterwards.
-Vec2 mirrorXInPlane(const Vec2& a) { return Vec2{-a[0], a[1]}; }
-Vec2 mirrorZInPlane(const Vec2& a) { return Vec2{a[0], -a[1]}; }
-double negate(double b) { return -b; }
-double copy(double b) { return b; }
+// Function objects rather than functions, so that every call is inlined into the sampling loop.
+constexpr auto mirrorXInPlane = [](const Vec2& a) { return Vec2{-a[0], a[1]}; };
+constexpr auto mirrorZInPlane = [](const Vec2& a) { return Vec2{a[0], -a[1]}; };
+constexpr auto negate = [](double b) { return -b; };
+constexpr auto copy = [](double b) { return b; };
+
+// The three rings of one section point, each what the builder's rotatePoint makes of its first
+// vector: that vector turned again and again by 2π/copies with one ZRotation. The three running
+// vectors advance in one loop, so their rotations overlap rather than each ring waiting on the
+// latency of its own chain of products and sums.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void writeRings(Vec2 electric, Vec2 magnetic, Vec2 origin, std::uint32_t copies, Vec2* electricRing,
+                Vec2* magneticRing, Vec2* originRing) {
+    const ZRotation rotation(twoPi / static_cast<double>(copies));
+    for (std::uint32_t k = 0; k < copies; ++k) {
+        electricRing[k] = electric;
+        magneticRing[k] = magnetic;
+        originRing[k] = origin;
+        electric = rotation.apply(electric);  // running vectors: rounding accumulates around the ring
+        magnetic = rotation.apply(magnetic);
+        origin = rotation.apply(origin);
+    }
+}
 
 }  // namespace
 
@@ -141,70 +163,150 @@ void VeloraAPI::calculateFieldAmplitudes(std::uint32_t xzPlanePoints, std::uint3
             "calculateEqualIntensitySurface first");
     }
 
-    // clear() rather than fresh lists: the capacity carries over, so a frame of the same size
-    // writes into memory that is already mapped. The origin points are replaced at the end.
-    xzPlaneElectricAmplitudes.clear();
-    xzPlaneMagneticAmplitudes.clear();
-    xyPlaneAmplitudesOriginPoints.clear();
-    xyPlaneElectricAmplitudes.clear();
-    xyPlaneMagneticAmplitudes.clear();
-
-    const std::vector<Vec2> line = (field.*lineQuarterGenerator)(surfaceParameter, xzPlanePoints);
-    xyPlaneBuilder->setUp(line, 1, xyPlaneHeight);
-
-    // Four mirrored quarters of the whole line. Both amplitude lists are reserved before either is
-    // filled, so a failure leaves both empty and the filling itself cannot fail.
-    if (line.size() > xzPlaneElectricAmplitudes.max_size() / 4) {
-        throw std::length_error("VeloraAPI: 4 entries per line point exceed the list's maximum size");
-    }
-    const std::size_t entries = 4 * line.size();
-    xzPlaneElectricAmplitudes.reserve(entries);
-    xzPlaneMagneticAmplitudes.reserve(entries);
-
-    // Each value is written once, straight into its list: only the kept components are sampled
-    // and mirrored, with no full-size intermediate lists of vectors.
-    sampleAndMirror(
-        line, 1, xzPlaneElectricAmplitudes,
-        [&field](const Vec2& p) {
+    // Every list keeps its memory from frame to frame and is written over in place, each value
+    // once: a frame of the size of the last one touches no fresh page and zeroes nothing first.
+    //
+    // Only the kept components are sampled and mirrored, straight into the facade's lists, with
+    // no full-size intermediate lists of vectors, both amplitudes from one walk along the line.
+    // Each sampler holds its own copy of the field, so that no entry written can alias the wave
+    // parameters and they stay in registers for the whole walk.
+    auto electric = mirroredList(
+        xzPlaneElectricAmplitudes,
+        [field](const Vec2& p) {
             const Vec3 e = field.electricFieldAmplitude(p);
             return Vec2{e[0], e[2]};
         },
         mirrorXInPlane, mirrorXInPlane);
-    sampleAndMirror(
-        line, 1, xzPlaneMagneticAmplitudes, [&field](const Vec2& p) { return field.magneticFieldAmplitude(p)[1]; },
+    auto magnetic = mirroredList(
+        xzPlaneMagneticAmplitudes, [field](const Vec2& p) { return field.magneticFieldAmplitude(p)[1]; },
         negate, copy);
+    auto origins = mirroredList(xzPlaneAmplitudesOriginPoints, [](const Vec2& p) { return p; }, mirrorXInPlane,
+                                mirrorZInPlane);
 
-    // One ring per section point and list, all reserved at once when rings are made at all.
-    if (xyPlaneBuilder->getSectionIndex() != -1 && xyPlanePoints != 0) {
-        const std::size_t sections = surfaceSectionPoints.size();
-        if (sections > xyPlaneElectricAmplitudes.max_size() / xyPlanePoints) {
+    // The line of either known generator is its arc, walked here point by point into the scratch
+    // line; any other generator is called and its list taken over.
+    std::vector<Vec2>& line = lineScratch;
+    const bool phase = lineQuarterGenerator == &EMField::calculatePhaseLineQuarter;
+    const bool ownArc = phase || lineQuarterGenerator == &EMField::calculateIntensityLineQuarter;
+    const auto walkArc = [&] {
+        // The walk owns its arc and its place in the line: nothing written through the lists can
+        // reach them, so the running vector stays in registers.
+        return [arc = phase ? field.phaseLineArc(surfaceParameter, xzPlanePoints)
+                            : field.intensityLineArc(surfaceParameter, xzPlanePoints),
+                kept = line.data()]() mutable {
+            const Vec2 point = arc.next();
+            *kept++ = point;
+            return point;
+        };
+    };
+    const std::size_t linePoints = static_cast<std::size_t>(xzPlanePoints) + 1;
+
+    // A frame for which every list already has its room cannot fail. Its origin points are then
+    // mirrored as the line is walked, the stores running alongside the rotation's chain of
+    // products and sums, and nothing is allocated.
+    const std::size_t mostRingEntries = surfaceSectionPoints.size() * static_cast<std::size_t>(xyPlanePoints);
+    const bool roomForAll =
+        ownArc && linePoints <= xzPlaneElectricAmplitudes.max_size() / 4 && line.capacity() >= linePoints &&
+        xzPlaneElectricAmplitudes.capacity() >= 4 * linePoints && xzPlaneMagneticAmplitudes.capacity() >= 4 * linePoints &&
+        xzPlaneAmplitudesOriginPoints.capacity() >= 4 * linePoints &&
+        xyPlaneElectricAmplitudes.capacity() >= mostRingEntries &&
+        xyPlaneMagneticAmplitudes.capacity() >= mostRingEntries &&
+        xyPlaneAmplitudesOriginPoints.capacity() >= mostRingEntries;
+    if (roomForAll) {
+        sizeForOverwrite(line, linePoints);
+        sampleAndMirrorEach(linePoints, walkArc(), origins);
+        xyPlaneBuilder->setUp(line, 1, xyPlaneHeight);
+        sampleAndMirror(line, 1, electric, magnetic);
+        writeXYPlaneRings(field, xyPlanePoints);
+        return;
+    }
+
+    // Otherwise in the order of the steps, so that a failure leaves the lists not yet finished
+    // empty, as if all five had been emptied first, and the origin points as they were.
+    try {
+        if (ownArc) {
+            sizeForOverwrite(line, linePoints);
+            auto next = walkArc();
+            for (std::size_t k = 0; k < linePoints; ++k) next();
+        } else {
+            line = (field.*lineQuarterGenerator)(surfaceParameter, xzPlanePoints);
+        }
+        xyPlaneBuilder->setUp(line, 1, xyPlaneHeight);
+
+        // Both amplitude lists have their room before either is filled, so a failure leaves both
+        // empty and the filling itself cannot fail.
+        if (line.size() > xzPlaneElectricAmplitudes.max_size() / 4) {
+            throw std::length_error("VeloraAPI: 4 entries per line point exceed the list's maximum size");
+        }
+        const std::size_t entries = 4 * line.size();
+        if (xzPlaneElectricAmplitudes.capacity() < entries || xzPlaneMagneticAmplitudes.capacity() < entries) {
+            xzPlaneElectricAmplitudes.clear();  // dropped rather than copied while growing
+            xzPlaneMagneticAmplitudes.clear();
+            xzPlaneElectricAmplitudes.reserve(entries);
+            xzPlaneMagneticAmplitudes.reserve(entries);
+        }
+        sampleAndMirror(line, 1, electric, magnetic);
+    } catch (...) {
+        xzPlaneElectricAmplitudes.clear();
+        xzPlaneMagneticAmplitudes.clear();
+        xyPlaneAmplitudesOriginPoints.clear();
+        xyPlaneElectricAmplitudes.clear();
+        xyPlaneMagneticAmplitudes.clear();
+        throw;
+    }
+
+    writeXYPlaneRings(field, xyPlanePoints);
+
+    // The origin points are replaced whole: until here, and if this step fails, they keep the
+    // previous content. With enough room they are written over in place, which cannot fail.
+    const std::size_t entries = 4 * line.size();
+    if (xzPlaneAmplitudesOriginPoints.capacity() >= entries) {
+        sampleAndMirror(line, 1, origins);
+    } else {
+        std::vector<Vec2> replacement;
+        replacement.reserve(entries);
+        sampleAndMirror(line, 1, mirroredList(replacement, origins.sample, origins.mirror1, origins.mirror2));
+        xzPlaneAmplitudesOriginPoints = std::move(replacement);
+    }
+}
+
+void VeloraAPI::writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoints) {
+    try {
+        // One ring per section point and list when the line reaches the plane. The three lists
+        // have their room before any is written, so the writing itself cannot fail.
+        const bool rings = xyPlaneBuilder->getSectionIndex() != -1 && xyPlanePoints != 0;
+        const std::size_t sections = rings ? surfaceSectionPoints.size() : 0;
+        if (sections > xyPlaneElectricAmplitudes.max_size() / (rings ? xyPlanePoints : 1u)) {
             throw std::length_error("VeloraAPI: the rings exceed the list's maximum size");
         }
         const std::size_t ringEntries = sections * xyPlanePoints;
-        xyPlaneElectricAmplitudes.reserve(ringEntries);
-        xyPlaneMagneticAmplitudes.reserve(ringEntries);
-        xyPlaneAmplitudesOriginPoints.reserve(ringEntries);
-    }
-    for (const Vec2& section : surfaceSectionPoints) {
-        const double rho = section[0];
-        const double h = section[1];
-        const Vec3 e = field.electricFieldAmplitude(Vec3{rho, 0.0, h});
-        xyPlaneBuilder->appendRotatedPoint(Vec2{e[0], e[1]}, xyPlanePoints, xyPlaneElectricAmplitudes);
-        const Vec3 b = field.magneticFieldAmplitude(Vec3{rho, 0.0, h});
-        xyPlaneBuilder->appendRotatedPoint(Vec2{b[0], b[1]}, xyPlanePoints, xyPlaneMagneticAmplitudes);
-        xyPlaneBuilder->appendRotatedPoint(Vec2{rho, 0.0}, xyPlanePoints, xyPlaneAmplitudesOriginPoints);
-    }
-
-    // The origin points are replaced whole: until this point, and if this step fails, they keep
-    // the previous content. With enough capacity they are rewritten in place, which cannot fail.
-    const auto identity = [](const Vec2& p) { return p; };
-    if (xzPlaneAmplitudesOriginPoints.capacity() >= entries) {
-        sampleAndMirror(line, 1, xzPlaneAmplitudesOriginPoints, identity, mirrorXInPlane, mirrorZInPlane);
-    } else {
-        std::vector<Vec2> origins;
-        origins.reserve(entries);
-        sampleAndMirror(line, 1, origins, identity, mirrorXInPlane, mirrorZInPlane);
-        xzPlaneAmplitudesOriginPoints = std::move(origins);
+        if (xyPlaneElectricAmplitudes.capacity() < ringEntries || xyPlaneMagneticAmplitudes.capacity() < ringEntries ||
+            xyPlaneAmplitudesOriginPoints.capacity() < ringEntries) {
+            xyPlaneElectricAmplitudes.clear();
+            xyPlaneMagneticAmplitudes.clear();
+            xyPlaneAmplitudesOriginPoints.clear();
+            xyPlaneElectricAmplitudes.reserve(ringEntries);
+            xyPlaneMagneticAmplitudes.reserve(ringEntries);
+            xyPlaneAmplitudesOriginPoints.reserve(ringEntries);
+        }
+        sizeForOverwrite(xyPlaneElectricAmplitudes, ringEntries);
+        sizeForOverwrite(xyPlaneMagneticAmplitudes, ringEntries);
+        sizeForOverwrite(xyPlaneAmplitudesOriginPoints, ringEntries);
+        for (std::size_t i = 0; i < sections; ++i) {
+            const double rho = surfaceSectionPoints[i][0];
+            const double h = surfaceSectionPoints[i][1];
+            const Vec3 e = field.electricFieldAmplitude(Vec3{rho, 0.0, h});
+            const Vec3 b = field.magneticFieldAmplitude(Vec3{rho, 0.0, h});
+            const std::size_t ring = i * xyPlanePoints;
+            writeRings(Vec2{e[0], e[1]}, Vec2{b[0], b[1]}, Vec2{rho, 0.0}, xyPlanePoints,
+                       xyPlaneElectricAmplitudes.data() + ring, xyPlaneMagneticAmplitudes.data() + ring,
+                       xyPlaneAmplitudesOriginPoints.data() + ring);
+        }
+    } catch (...) {
+        xyPlaneAmplitudesOriginPoints.clear();
+        xyPlaneElectricAmplitudes.clear();
+        xyPlaneMagneticAmplitudes.clear();
+        throw;
     }
 }
 

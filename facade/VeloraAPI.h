@@ -60,6 +60,8 @@ private:
     // setWaveData has not provided the object yet.
     const WaveData& requireWaveData(const char* operation) const;
     const EMField& requireField(const char* operation) const;
+    // The XY rings of calculateFieldAmplitudes, written over the three XY lists.
+    void writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoints);
 
     std::unique_ptr<WaveData> waveData;
     std::unique_ptr<EMField> emField;
@@ -73,6 +75,9 @@ private:
     std::vector<Vec2> surfaceSectionPoints;
     LineQuarterGenerator lineQuarterGenerator = nullptr;
     double surfaceParameter = 0.0;
+    // The line quarter of the last calculateFieldAmplitudes, kept only for its memory: the next
+    // frame's line is written into it instead of into a fresh list.
+    std::vector<Vec2> lineScratch;
     std::vector<Vec2> xzPlaneElectricAmplitudes;
     std::vector<double> xzPlaneMagneticAmplitudes;
     std::vector<Vec2> xzPlaneAmplitudesOriginPoints;

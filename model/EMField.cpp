@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "math/ZRotation.h"
 #include "model/QuadrantMirror.h"
 
 namespace Velora {
@@ -68,30 +67,35 @@ double EMField::getIntensityMultiplier(double polarAngle) noexcept {
     return s * s;
 }
 
-std::vector<Vec2> EMField::calculateCircle(Vec2 center, Vec2 shift, double angleShift, std::uint32_t points) {
-    const ZRotation rotation(angleShift);
-    std::vector<Vec2> line;
+std::vector<Vec2> EMField::calculateCircle(CircleArc arc, std::uint32_t points) {
     // Formed in size_t: points + 1 never wraps round to an empty list.
     const std::size_t count = static_cast<std::size_t>(points) + 1;
-    line.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        line.push_back(center + shift);
-        shift = rotation.apply(shift);  // the running vector, so rounding accumulates along the arc
-    }
+    // Sized once, then written by index: with no append in the loop the running vector stays in
+    // registers, and a step costs only the rotation's products and sums.
+    std::vector<Vec2> line(count);
+    for (Vec2& point : line) point = arc.next();
     return line;
 }
 
-std::vector<Vec2> EMField::calculatePhaseLineQuarter(double t, std::uint32_t points) const {
+EMField::CircleArc EMField::phaseLineArc(double t, std::uint32_t points) const noexcept {
     const double r = getDistanceForTime(t);
     // 2·points in double: exact, and no 32-bit wrap for counts of 2³¹ and more.
     const double angleStep = pi / (2.0 * static_cast<double>(points));
-    return calculateCircle(Vec2{0.0, 0.0}, Vec2{r, 0.0}, angleStep, points);
+    return CircleArc(Vec2{0.0, 0.0}, Vec2{r, 0.0}, angleStep);
+}
+
+EMField::CircleArc EMField::intensityLineArc(double intensity, std::uint32_t points) const noexcept {
+    const double radius = getRadiusForIntensity(intensity);
+    const double angleStep = pi / static_cast<double>(points);
+    return CircleArc(Vec2{radius, 0.0}, Vec2{radius, 0.0}, angleStep);
+}
+
+std::vector<Vec2> EMField::calculatePhaseLineQuarter(double t, std::uint32_t points) const {
+    return calculateCircle(phaseLineArc(t, points), points);
 }
 
 std::vector<Vec2> EMField::calculateIntensityLineQuarter(double intensity, std::uint32_t points) const {
-    const double radius = getRadiusForIntensity(intensity);
-    const double angleStep = pi / static_cast<double>(points);
-    return calculateCircle(Vec2{radius, 0.0}, Vec2{radius, 0.0}, angleStep, points);
+    return calculateCircle(intensityLineArc(intensity, points), points);
 }
 
 std::vector<Vec3> EMField::generateElectricAmplitudes(const std::vector<Vec2>& points, std::uint32_t indexStep) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "math/Vector.h"
+#include "math/ZRotation.h"
 #include "model/WaveData.h"
 
 namespace Velora {
@@ -67,7 +68,34 @@ public:
     std::vector<Vec2> getAmplitudesOriginPoints(const std::vector<Vec2>& points, std::uint32_t indexStep) const;
 
 private:
-    static std::vector<Vec2> calculateCircle(Vec2 center, Vec2 shift, double angleShift, std::uint32_t points);
+    // The facade draws frame after frame by walking the two generators' arcs itself, writing each
+    // line point straight into its own lists instead of receiving a new list each time.
+    friend class VeloraAPI;
+
+    // The points of a circular arc one at a time: center + shift, then shift turned by the angle
+    // step for the next one. The running vector is turned, never recomputed from k·step, so
+    // rounding accumulates along the arc.
+    class CircleArc {
+    public:
+        CircleArc(Vec2 center, Vec2 shift, double angleShift) noexcept
+            : center(center), shift(shift), rotation(angleShift) {}
+
+        Vec2 next() noexcept {
+            const Vec2 point = center + shift;
+            shift = rotation.apply(shift);
+            return point;
+        }
+
+    private:
+        Vec2 center;
+        Vec2 shift;
+        ZRotation rotation;
+    };
+
+    // The arcs whose first points + 1 points are the two line quarters.
+    CircleArc phaseLineArc(double t, std::uint32_t points) const noexcept;
+    CircleArc intensityLineArc(double intensity, std::uint32_t points) const noexcept;
+    static std::vector<Vec2> calculateCircle(CircleArc arc, std::uint32_t points);
 
     WaveData wave;
 };

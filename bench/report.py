@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Prints the one table of `make bench` from the three result files of a run.
+
+  report.py NATIVE_JSON NUMPY_JSON MANAGED_JSON [MACHINE_TXT]
+
+Native rows: time per sample (the median of the repetitions), its ratio to the floor (the fill of
+the same number of result bytes into a reused, already touched buffer) and, for the amplitude
+maps, how many times faster than the NumPy version the library is. NumPy rows: the NumPy version
+itself against the same floor. Managed rows: time per point or per call and its ratio to the plain
+copy of the same native bytes or to the empty P/Invoke call. A missing results file leaves its
+rows out with a note.
+"""
+import json
+import os
+import sys
+
+
+def load(path):
+    if not path or not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+def native_rows(native):
+    """{(path, n): (seconds per sample, floor seconds per sample, bytes)} from the medians."""
+    entries = native["benchmarks"]
+    aggregated = any(b.get("run_type") == "aggregate" for b in entries)
+    medians = {}
+    for b in entries:
+        if aggregated and b.get("aggregate_name") != "median":
+            continue
+        medians[b.get("run_name", b["name"]).replace("/real_time", "")] = b
+    rows = {}
+    for name, b in medians.items():
+        if name.startswith("floor/"):
+            continue
+        path, n = name.rsplit("/", 1)
+        floor = medians.get("floor/" + name)
+        rows[(path, int(n))] = (b["per_sample"], floor["per_sample"] if floor else None, b["bytes"])
+    return rows
+
+
+def fmt_time(seconds):
+    ns = seconds * 1e9
+    if ns >= 1000:
+        return f"{ns / 1000:.2f} µs"
+    return f"{ns:.2f} ns" if ns < 100 else f"{ns:.1f} ns"
+
+
+def size_label(n):
+    for exp in range(2, 8):
+        if n == 10 ** exp:
+            return f"10^{exp}"
+        if n == 4 * 10 ** exp:
+            return f"4·10^{exp}"
+        if n == 2 * 10 ** exp:
+            return f"2·10^{exp}"
+    return str(n)
+
+
+def main():
+    native = load(sys.argv[1] if len(sys.argv) > 1 else None)
+    numpy = load(sys.argv[2] if len(sys.argv) > 2 else None)
+    managed = load(sys.argv[3] if len(sys.argv) > 3 else None)
+    machine = sys.argv[4] if len(sys.argv) > 4 else None
+
+    if machine and os.path.exists(machine):
+        with open(machine) as f:
+            print(f.read().rstrip())
+    if numpy:
+        info = numpy["info"]
+        print(f"NumPy      : {info['numpy']} on Python {info['python']}, SIMD baseline "
+              f"{'+'.join(info['simd_baseline'])}, dispatched {'+'.join(info['simd_dispatch'])}")
+    if managed:
+        info = managed["info"]
+        print(f".NET       : {info['runtime']}, {info['gc']} GC")
+    print()
+
+    header = ("path", "size", "time/sample", "÷ floor", "vs NumPy / reference")
+    table = []
+    numpy_times = {}
+    if numpy:
+        for r in numpy["results"]:
+            numpy_times[(r["path"], r["n"])] = r["seconds"] / r["samples"]
+
+    if native:
+        rows = native_rows(native)
+        floors = {}
+        for (path, n), (t, floor, _) in sorted(rows.items(), key=lambda kv: (order(kv[0][0]), kv[0][1])):
+            floors[(path, n)] = floor
+            versus = ""
+            if (path, n) in numpy_times:
+                versus = f"{numpy_times[(path, n)] / t:.1f}× faster than NumPy"
+            table.append((path, size_label(n), fmt_time(t), f"{t / floor:.2f}" if floor else "-", versus))
+        for (path, n), t in sorted(numpy_times.items(), key=lambda kv: (kv[0][0], kv[0][1])):
+            floor = floors.get((path, n))
+            table.append(("numpy " + path, size_label(n), fmt_time(t), f"{t / floor:.2f}" if floor else "-",
+                          "NumPy reference"))
+    else:
+        table.append(("(native results missing)", "", "", "", ""))
+
+    if managed:
+        for r in managed["results"]:
+            ratio = r["seconds"] / r["reference_seconds"]
+            kind = "point" if r["items"] > 1 and r["path"].startswith("XZ") else "call"
+            table.append((f"managed {r['path']}", size_label(r["n"]), fmt_time(r["seconds"] / r["items"]), "-",
+                          f"{ratio:.2f}× {r['reference']} ({fmt_time(r['reference_seconds'] / r['items'])}/{kind})"))
+    else:
+        table.append(("(managed results missing: no .NET SDK?)", "", "", "", ""))
+
+    widths = [max(len(str(row[i])) for row in [header] + table) for i in range(len(header))]
+    line = "  ".join(h.ljust(w) for h, w in zip(header, widths))
+    print(line)
+    print("-" * len(line))
+    previous = None
+    for row in table:
+        group = row[0].split()[0] if row[0].startswith(("numpy ", "managed ")) else row[0].split("/")[0]
+        if previous is not None and group != previous:
+            print()
+        previous = group
+        print("  ".join(str(c).ljust(w) if i in (0, 1, 4) else str(c).rjust(w)
+                        for i, (c, w) in enumerate(zip(row, widths))))
+
+
+def order(path):
+    prefixes = ["amplitudeMap", "lineQuarter", "sampling", "plotIntensity", "polarPlot", "query"]
+    for i, p in enumerate(prefixes):
+        if path.startswith(p):
+            return (i, path)
+    return (len(prefixes), path)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# `make bench`: builds the benchmarks in Release (CMake's bench preset, and the managed harness
+# against that build's native library), runs the native suite, the NumPy reference and the managed
+# harness on this machine, and prints one table. Results stay in build/bench/results/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=build/bench/results
+mkdir -p "$out"
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench
+
+# Pinned to one core: the measurements are single-threaded, and a fixed core keeps the scheduler
+# from moving them mid-run.
+cpu=$(( $(nproc) - 1 ))
+pin=(taskset -c "$cpu")
+command -v taskset >/dev/null || pin=()
+
+{
+    echo "Machine    : $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores," \
+         "$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo) memory"
+    echo "Compiler   : $(c++ --version | head -1), Release (-O3), -ffp-contract=off"
+    echo "Kernel     : $(uname -sr)"
+    echo "Run        : $(date -u '+%Y-%m-%d %H:%M UTC'), pinned to core $cpu," \
+         "load average before it $(cut -d' ' -f1-3 /proc/loadavg)"
+} >"$out/machine.txt"
+
+echo "== native benchmarks" >&2
+# Five repetitions of every benchmark in random order, the median reported: a busy spell of the
+# machine then hits one repetition of many benchmarks rather than every repetition of a few.
+"${pin[@]}" build/bench/bench/velora_bench --benchmark_min_time=0.05 --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$out/native.json"
+
+echo "== NumPy reference (checked against the library's maps first)" >&2
+sizes=(100 1000 10000 100000 1000000)
+maps=build/bench/maps
+rm -rf "$maps" && mkdir -p "$maps"
+build/bench/bench/velora_bench_dump "$maps" "${sizes[@]}"
+# OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE slow a current NumPy down; they are unset for this command
+# alone. Debian's interpreter, which has Debian's python3-numpy.
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/numpy/amplitude_map.py \
+    "$maps" "$out/numpy.json" "${sizes[@]}"
+rm -rf "$maps"
+
+if command -v dotnet >/dev/null; then
+    echo "== managed boundary" >&2
+    dotnet build bench/managed/VeloraBench.Managed.csproj -c Release --nologo -v quiet \
+        -p:VeloraNativeLibrary="$root/build/bench/wrappers/capi/libvelora_native.so" >&2
+    "${pin[@]}" dotnet bench/managed/bin/Release/net10.0/VeloraBench.Managed.dll \
+        --empty-lib build/bench/bench/libvelora_bench_empty.so --out "$out/managed.json"
+else
+    rm -f "$out/managed.json"
+fi
+
+echo >&2
+/usr/bin/python3 bench/report.py "$out/native.json" "$out/numpy.json" "$out/managed.json" "$out/machine.txt" \
+    | tee "$out/table.txt"
