@@ -31,7 +31,7 @@ managed-test: deps
 	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
 	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
 
-test: native-test sanitize-test thread-test managed-test demo-test
+test: native-test sanitize-test thread-test managed-test demo-test fuzz-test
 
 # The main job: builds the native and the managed library and draws the views into out/.
 demo: deps
@@ -43,6 +43,34 @@ DEMO_PACKAGES := chromium
 demo-test: deps
 	@tools/ensure-packages.sh $(DEMO_PACKAGES)
 	dotnet test tests/FieldViews.Tests/FieldViews.Tests.csproj
+
+# libFuzzer over every entry point of the C interface, FUZZ_SECONDS per build: under ASan+UBSan
+# with counts bounded (ASan aborts on impossible allocations; -malloc_limit_mb holds the harness to
+# it), then under UBSan alone with impossible counts, which fail fast in a 4 GiB address space.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz-test
+fuzz-test: deps
+	@tools/ensure-packages.sh $(FUZZ_PACKAGES)
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	cmake --preset fuzz-noasan
+	cmake --build --preset fuzz-noasan
+	tests/fuzz/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=64
+	tests/fuzz/run-fuzz.sh build/fuzz-noasan $(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1048576
+
+# Line coverage of the native library by the native test suite, per file with the lines no test
+# reaches (gcc --coverage, gcovr). Fresh counters on every run.
+COVERAGE_PACKAGES := gcovr
+.PHONY: coverage
+coverage: deps
+	@tools/ensure-packages.sh $(COVERAGE_PACKAGES)
+	cmake --preset coverage
+	cmake --build --preset coverage
+	find build/coverage -name '*.gcda' -delete
+	ctest --preset coverage
+	gcovr --root . --object-directory build/coverage -j 4 \
+	  --filter 'math/' --filter 'model/' --filter 'facade/' --filter 'wrappers/capi/' --print-summary
 
 # The hot paths against NumPy, the memory floor and the bare boundary crossing, built in Release;
 # prints one table with the machine it ran on. Never part of `make test`.

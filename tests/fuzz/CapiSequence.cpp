@@ -1,0 +1,940 @@
+#include "CapiSequence.h"
+
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "wrappers/capi/velora_capi.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELORA_FUZZ_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VELORA_SANITIZED)
+#define VELORA_FUZZ_SANITIZER_ALLOCATOR 1
+#endif
+
+namespace VeloraFuzz {
+
+bool impossibleCountsSupported() noexcept {
+#ifdef VELORA_FUZZ_SANITIZER_ALLOCATOR
+    return false;
+#else
+    return true;
+#endif
+}
+
+namespace {
+
+// ---- Reporting ---------------------------------------------------------------------------------
+
+const char* currentOp = "start";
+unsigned currentOpIndex = 0;
+
+[[noreturn]] __attribute__((format(printf, 2, 3))) void broken(int line, const char* format, ...) {
+    std::fprintf(stderr, "capi sequence: invariant broken at op %u (%s), CapiSequence.cpp:%d: ", currentOpIndex,
+                 currentOp, line);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+#define CHECK(cond)                                 \
+    do {                                            \
+        if (!(cond)) broken(__LINE__, "%s", #cond); \
+    } while (0)
+
+#define CHECK_MSG(cond, ...)                        \
+    do {                                            \
+        if (!(cond)) broken(__LINE__, __VA_ARGS__); \
+    } while (0)
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+bool same(double a, double b) { return bits(a) == bits(b); }
+bool sameNegated(double a, double b) { return bits(a) == (bits(b) ^ (std::uint64_t{1} << 63)); }
+// For values that two code paths compute: the sign and payload of a NaN depend on the order in
+// which the compiler evaluates the operands, so any NaN matches any other.
+bool sameValue(double a, double b) { return same(a, b) || (std::isnan(a) && std::isnan(b)); }
+
+// A failed call must say why on this thread.
+void expectMessage() {
+    const char* message = velora_last_error_message();
+    CHECK(message != nullptr);
+    CHECK_MSG(message[0] != '\0', "a failing call left no message");
+}
+
+void expectStatus(velora_status got, velora_status want, const char* call) {
+    CHECK_MSG(got == want, "%s returned status %d, expected %d", call, got, want);
+    if (got != VELORA_OK) expectMessage();
+}
+
+bool isAllocationFailure(velora_status s) { return s == VELORA_ERROR_OUT_OF_MEMORY || s == VELORA_ERROR_LENGTH; }
+
+// Out-parameters are set to this before a call that must fail; it must come back unchanged.
+constexpr double kUntouched = std::bit_cast<double>(std::uint64_t{0x7ff4deadbeef0001});
+
+// ---- Input -------------------------------------------------------------------------------------
+
+// Reads the bytes front to back; past the end every read gives zeros, so any input is complete.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size, bool impossibleCounts)
+        : p(data), end(data + size), impossible(impossibleCounts) {}
+
+    bool done() const { return p == end; }
+
+    std::uint8_t byte() { return p == end ? 0 : *p++; }
+
+    std::uint64_t word(int bytes) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= std::uint64_t{byte()} << (8 * i);
+        return v;
+    }
+
+    // Mostly values that make corner cases (zeros of both signs, infinities, NaN, subnormals,
+    // values whose squares overflow or underflow), then small multiples of 1/4, then raw bits.
+    double real() {
+        const std::uint8_t selector = byte();
+        if (selector < 0x80) return kSpecials[selector % kSpecials.size()];
+        if (selector < 0xc0) return static_cast<double>(static_cast<std::int8_t>(byte())) / 4.0;
+        return std::bit_cast<double>(word(8));
+    }
+
+    std::uint32_t count() {
+        const std::uint8_t selector = byte();
+        std::uint32_t v;
+        if (selector < 0x40) {
+            v = selector;
+        } else if (selector < 0x80) {
+            v = kCounts[(selector - 0x40u) % kCounts.size()];
+        } else {
+            v = static_cast<std::uint32_t>(word(4));
+        }
+        if (v <= kMaxSmallCount) return v;
+        // Large raw values are folded small, so that most inputs stay fast; the table above
+        // still gives the largest allowed counts.
+        if (!impossible) return v % 1024;
+        return v < kMinImpossibleCount ? v | kMinImpossibleCount : v;
+    }
+
+private:
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+    static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    static constexpr std::array<double, 40> kSpecials = {
+        0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 4.0, 5.0, -3.0,
+        0.3, 0.0072, 25.0 / 6.0, 3.141592653589793, 1.5707963267948966, 6.283185307179586, -1.5707963267948966,
+        nan, -nan, inf, -inf, DBL_MIN, -DBL_MIN, std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(), DBL_MAX, -DBL_MAX, DBL_EPSILON, 1e-300, 1e300, 1e-160, 1e160,
+        -1e160, 1e154, 1e-8, 1e8, 1e16, std::numeric_limits<double>::signaling_NaN(), 2.5, 0.1};
+    static constexpr std::array<std::uint32_t, 24> kCounts = {
+        0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 16u, 64u, 255u, 256u, 1024u, 4096u, kMaxSmallCount, kMaxSmallCount - 1,
+        0xffffffffu, 0xfffffffeu, 0x80000000u, 0x7fffffffu, kMinImpossibleCount, 0x40000000u, 0xf0000000u,
+        0x10000001u};
+
+    const std::uint8_t* p;
+    const std::uint8_t* end;
+    bool impossible;
+};
+
+// ---- Reading the facade ------------------------------------------------------------------------
+
+enum List { XZElectric, XZMagnetic, XZOrigins, XYElectric, XYMagnetic, XYOrigins, kLists };
+const char* const kListNames[kLists] = {"xz electric", "xz magnetic", "xz origins",
+                                        "xy electric", "xy magnetic", "xy origins"};
+
+struct ListView {
+    const void* data = nullptr;
+    std::size_t length = 0;
+    std::size_t elementSize = 0;
+};
+
+std::uint64_t hashOf(const ListView& v) {
+    // FNV-1a over the 64-bit words (every element is made of doubles); reading all of them also
+    // lets a sanitizer check the memory.
+    std::uint64_t h = 0xcbf29ce484222325u;
+    const auto* bytes = static_cast<const unsigned char*>(v.data);
+    for (std::size_t i = 0; i < v.length * v.elementSize; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        h = (h ^ word) * 0x100000001b3u;
+    }
+    return h ^ v.length;
+}
+
+ListView readList(const velora_api* api, int which) {
+    ListView view;
+    size_t length = 7;
+    velora_status s;
+    if (which == XZMagnetic) {
+        const double* data = nullptr;
+        s = velora_api_xz_plane_magnetic_amplitudes(api, &data, &length);
+        view = {data, length, sizeof(double)};
+    } else {
+        using Accessor = velora_status (*)(const velora_api*, const velora_vec2**, size_t*);
+        static constexpr Accessor accessors[kLists] = {
+            velora_api_xz_plane_electric_amplitudes, nullptr, velora_api_xz_plane_amplitudes_origin_points,
+            velora_api_xy_plane_electric_amplitudes, velora_api_xy_plane_magnetic_amplitudes,
+            velora_api_xy_plane_amplitudes_origin_points};
+        const velora_vec2* data = nullptr;
+        s = accessors[which](api, &data, &length);
+        view = {data, length, sizeof(velora_vec2)};
+    }
+    expectStatus(s, VELORA_OK, kListNames[which]);
+    CHECK_MSG(view.data != nullptr || view.length == 0, "%s: a NULL list of length %zu", kListNames[which],
+              view.length);
+    return view;
+}
+
+enum Radius { XZPhase, XYPhase, XZIntensity, XYInner, XYOuter, kRadii };
+
+double readRadius(const velora_api* api, int which) {
+    using Accessor = velora_status (*)(const velora_api*, double*);
+    static constexpr Accessor accessors[kRadii] = {
+        velora_api_xz_plane_phase_surface_radius, velora_api_xy_plane_phase_surface_radius,
+        velora_api_xz_plane_equal_intensity_surface_radius, velora_api_xy_plane_equal_intensity_surface_inner_radius,
+        velora_api_xy_plane_equal_intensity_surface_outer_radius};
+    double r = kUntouched;
+    expectStatus(accessors[which](api, &r), VELORA_OK, "radius accessor");
+    return r;
+}
+
+// Everything of a facade that only the computing calls may change.
+struct Snapshot {
+    std::array<ListView, kLists> lists{};
+    std::array<std::uint64_t, kLists> hashes{};
+    std::array<double, kRadii> radii{};
+};
+
+Snapshot snapshotOf(const velora_api* api) {
+    Snapshot s;
+    for (int i = 0; i < kLists; ++i) {
+        s.lists[i] = readList(api, i);
+        s.hashes[i] = hashOf(s.lists[i]);
+    }
+    for (int i = 0; i < kRadii; ++i) s.radii[i] = readRadius(api, i);
+    return s;
+}
+
+// ---- The objects of one input ------------------------------------------------------------------
+
+enum class Surface { None, Phase, Intensity };
+
+struct Facade {
+    velora_api* handle = nullptr;
+    bool waveSet = false;
+    double dipoleAmplitude = 0.0;
+    double height = 0.0;         // the XY plane's height now
+    double sectionHeight = 0.0;  // the height the current surface was cut at
+    Surface surface = Surface::None;
+    Snapshot snap;
+};
+
+struct PointList {
+    velora_point_list* handle = nullptr;
+    ListView view;
+    std::uint64_t hash = 0;
+};
+
+struct Charge {
+    velora_charge_field* handle = nullptr;
+    double amplitude = 0.0;
+};
+
+struct Projected {
+    velora_projected_fields* handle = nullptr;
+    double centerX = 0.0, centerY = 0.0;
+};
+
+class Sequence {
+public:
+    Sequence(const std::uint8_t* data, std::size_t size, bool impossibleCounts)
+        : in(data, size, impossibleCounts), liveAtStart(velora_live_object_count()), live(liveAtStart) {}
+
+    void run() {
+        for (currentOpIndex = 0; currentOpIndex < kMaxOps && !in.done(); ++currentOpIndex) {
+            step();
+            CHECK_MSG(velora_live_object_count() == live, "live objects %lld, expected %lld",
+                      static_cast<long long>(velora_live_object_count()), static_cast<long long>(live));
+        }
+        currentOp = "release everything";
+        for (auto& f : facades) destroyFacade(f);
+        for (auto& l : lists) destroyList(l);
+        for (auto& c : charges) destroyCharge(c);
+        for (auto& p : projected) destroyProjected(p);
+        CHECK_MSG(velora_live_object_count() == liveAtStart, "%lld objects outlive the input",
+                  static_cast<long long>(velora_live_object_count() - liveAtStart));
+    }
+
+private:
+    static constexpr unsigned kMaxOps = 256;
+
+    enum Op {
+        ApiCreate, ApiDestroy, SetWaveData, SetUpXYPlane, DipoleMoment, PointQuery, IntensityForDirection,
+        PhaseSurface, IntensitySurface, FieldAmplitudes, ReadList, ReadRadii, PlotIntensity, ListData, ListDestroy,
+        ChargeCreate, ChargeDestroy, ChargeQuery, ProjectedCreate, ProjectedDestroy, SetObservationPoint,
+        ProjectedQuery, NullArgument, LastError, kOps
+    };
+
+    void step() {
+        const int op = in.byte() % kOps;
+        const int slot = in.byte() % 2;
+        switch (op) {
+            case ApiCreate: {
+                currentOp = "api create";
+                destroyFacade(facades[slot]);
+                createFacade(facades[slot]);
+                break;
+            }
+            case ApiDestroy:
+                currentOp = "api destroy";
+                destroyFacade(facades[slot]);
+                break;
+            case ChargeCreate: {
+                currentOp = "charge create";
+                const double q = in.real(), a = in.real(), w = in.real();
+                destroyCharge(charges[slot]);
+                createCharge(charges[slot], q, a, w);
+                break;
+            }
+            case ChargeDestroy:
+                currentOp = "charge destroy";
+                destroyCharge(charges[slot]);
+                break;
+            case ChargeQuery:
+                chargeQuery(charge(slot));
+                break;
+            case ProjectedCreate: {
+                currentOp = "projected create";
+                double v[6];
+                for (double& x : v) x = in.real();
+                destroyProjected(projected[slot]);
+                createProjected(projected[slot], v);
+                break;
+            }
+            case ProjectedDestroy:
+                currentOp = "projected destroy";
+                destroyProjected(projected[slot]);
+                break;
+            case SetObservationPoint: {
+                currentOp = "set observation point";
+                Projected& p = projection(slot);
+                const double x = in.real(), y = in.real(), z = in.real();
+                expectStatus(velora_projected_fields_set_observation_point(p.handle, x, y, z), VELORA_OK, currentOp);
+                break;
+            }
+            case ProjectedQuery:
+                projectedQuery(projection(slot));
+                break;
+            case ListData:
+                listData(lists[in.byte() % lists.size()]);
+                break;
+            case ListDestroy:
+                currentOp = "point list destroy";
+                destroyList(lists[in.byte() % lists.size()]);
+                break;
+            case NullArgument:
+                nullArgument(slot);
+                break;
+            case LastError: {
+                currentOp = "last error message";
+                const char* m = velora_last_error_message();
+                CHECK(m != nullptr);
+                CHECK(std::strlen(m) < 4096);
+                break;
+            }
+            default:
+                facadeStep(op, facade(slot));
+                break;
+        }
+    }
+
+    // ---- Facade --------------------------------------------------------------------------------
+
+    void facadeStep(int op, Facade& f) {
+        const Snapshot before = f.snap;
+        bool listsMayChange = false;
+        bool phaseRadiiMayChange = false;
+        bool intensityRadiiMayChange = false;
+        bool constCall = true;
+
+        switch (op) {
+            case SetWaveData: {
+                currentOp = "set wave data";
+                constCall = false;
+                const double w = in.real(), c = in.real(), p0 = in.real();
+                expectStatus(velora_api_set_wave_data(f.handle, w, c, p0), VELORA_OK, currentOp);
+                f.waveSet = true;
+                f.dipoleAmplitude = p0;
+                break;
+            }
+            case SetUpXYPlane: {
+                currentOp = "set up xy plane";
+                constCall = false;
+                const double h = in.real(), step = in.real();
+                expectStatus(velora_api_set_up_xy_plane(f.handle, h, step), VELORA_OK, currentOp);
+                f.height = h;
+                break;
+            }
+            case DipoleMoment: {
+                currentOp = "current dipole moment";
+                double m = kUntouched;
+                const velora_status s = velora_api_get_current_dipole_moment(f.handle, in.real(), &m);
+                expectStatus(s, f.waveSet ? VELORA_OK : VELORA_ERROR_USAGE, currentOp);
+                if (s == VELORA_OK) {
+                    CHECK_MSG(!(std::fabs(m) > std::fabs(f.dipoleAmplitude)), "|p(t)| = %g exceeds |p0| = %g", m,
+                              f.dipoleAmplitude);
+                } else {
+                    CHECK(same(m, kUntouched));
+                }
+                break;
+            }
+            case PointQuery:
+                pointQuery(f);
+                break;
+            case IntensityForDirection: {
+                currentOp = "intensity for direction";
+                const double theta = in.real();
+                double r = kUntouched;
+                expectStatus(velora_api_get_intensity_for_direction(f.handle, theta, &r), VELORA_OK, currentOp);
+                if (std::isfinite(theta)) {
+                    CHECK_MSG(r >= 0.0 && r <= 1.0, "sin²(%g) = %g", theta, r);
+                } else {
+                    CHECK(std::isnan(r));
+                }
+                break;
+            }
+            case PhaseSurface:
+            case IntensitySurface: {
+                const bool phase = op == PhaseSurface;
+                currentOp = phase ? "phase surface" : "equal intensity surface";
+                constCall = false;
+                const double parameter = in.real();
+                const velora_status s = phase ? velora_api_calculate_phase_surface(f.handle, parameter)
+                                              : velora_api_calculate_equal_intensity_surface(f.handle, parameter);
+                expectStatus(s, f.waveSet ? VELORA_OK : VELORA_ERROR_USAGE, currentOp);
+                if (s == VELORA_OK) {
+                    f.surface = phase ? Surface::Phase : Surface::Intensity;
+                    f.sectionHeight = f.height;
+                    (phase ? phaseRadiiMayChange : intensityRadiiMayChange) = true;
+                }
+                break;
+            }
+            case FieldAmplitudes:
+                currentOp = "field amplitudes";
+                constCall = false;
+                listsMayChange = true;
+                fieldAmplitudes(f, before);
+                break;
+            case ReadList: {
+                currentOp = "read list";
+                const int which = in.byte() % kLists;
+                const ListView v = readList(f.handle, which);
+                CHECK_MSG(hashOf(v) == before.hashes[which], "%s changed while read", kListNames[which]);
+                break;
+            }
+            case ReadRadii:
+                currentOp = "read radii";
+                for (int i = 0; i < kRadii; ++i) CHECK(same(readRadius(f.handle, i), before.radii[i]));
+                break;
+            case PlotIntensity:
+                plotIntensity(f);
+                break;
+            default:
+                CHECK_MSG(false, "unhandled op %d", op);
+        }
+
+        const Snapshot after = snapshotOf(f.handle);
+        if (!listsMayChange) {
+            for (int i = 0; i < kLists; ++i) {
+                CHECK_MSG(after.hashes[i] == before.hashes[i], "%s changed", kListNames[i]);
+            }
+        }
+        for (int i = 0; i < kRadii; ++i) {
+            const bool mayChange = (i <= XYPhase) ? phaseRadiiMayChange : intensityRadiiMayChange;
+            if (!mayChange) CHECK_MSG(same(after.radii[i], before.radii[i]), "radius %d changed", i);
+        }
+        if (constCall) {
+            // A list handed out before a call that changes nothing is still readable, unchanged.
+            for (int i = 0; i < kLists; ++i) {
+                CHECK_MSG(hashOf(before.lists[i]) == before.hashes[i], "%s moved under a const call", kListNames[i]);
+            }
+        }
+        f.snap = after;
+    }
+
+    void pointQuery(Facade& f) {
+        const int kind = in.byte() % 8;
+        const double t = in.real(), x = in.real(), y = in.real(), z = in.real();
+        const velora_status want = f.waveSet ? VELORA_OK : VELORA_ERROR_USAGE;
+        velora_vec3 v{kUntouched, kUntouched, kUntouched};
+        double d = kUntouched;
+        velora_status s;
+        switch (kind) {
+            case 0: currentOp = "time"; s = velora_api_get_time(f.handle, x, z, &d); break;
+            case 1:
+                currentOp = "electric amplitude";
+                s = velora_api_get_electric_amplitude(f.handle, x, y, z, &v);
+                break;
+            case 2:
+                currentOp = "magnetic amplitude";
+                s = velora_api_get_magnetic_amplitude(f.handle, x, y, z, &v);
+                break;
+            case 3: currentOp = "electric field"; s = velora_api_get_electric_field(f.handle, t, x, y, z, &v); break;
+            case 4: currentOp = "magnetic field"; s = velora_api_get_magnetic_field(f.handle, t, x, y, z, &v); break;
+            case 5:
+                currentOp = "normalized electric field";
+                s = velora_api_get_normalized_electric_field(f.handle, t, x, y, z, &v);
+                break;
+            case 6:
+                currentOp = "normalized magnetic field";
+                s = velora_api_get_normalized_magnetic_field(f.handle, t, x, y, z, &v);
+                break;
+            default: currentOp = "intensity"; s = velora_api_get_intensity(f.handle, x, y, z, &d); break;
+        }
+        expectStatus(s, want, currentOp);
+        if (s != VELORA_OK) CHECK(same(d, kUntouched) && same(v.x, kUntouched) && same(v.z, kUntouched));
+    }
+
+    // The lists after a successful calculateFieldAmplitudes(n, m): sizes, quadrant mirroring, the
+    // first quarter against the point queries, and the start of each ring.
+    void checkFrame(const Facade& f, std::uint32_t n, std::uint32_t m) {
+        const Snapshot s = snapshotOf(f.handle);
+        const std::size_t quarter = std::size_t{n} + 1;
+        for (int i : {XZElectric, XZMagnetic, XZOrigins}) {
+            CHECK_MSG(s.lists[i].length == 4 * quarter, "%s has %zu entries for %u steps", kListNames[i],
+                      s.lists[i].length, n);
+        }
+        const auto* origin = static_cast<const velora_vec2*>(s.lists[XZOrigins].data);
+        const auto* electric = static_cast<const velora_vec2*>(s.lists[XZElectric].data);
+        const auto* magnetic = static_cast<const double*>(s.lists[XZMagnetic].data);
+
+        bool reached = false;
+        for (std::size_t k = 0; k < quarter; ++k) {
+            const std::size_t r = quarter - 1 - k;
+            // Quarter 2 mirrors quarter 1 in the z axis backwards, quarter 3 through the origin,
+            // quarter 4 in the x axis backwards.
+            CHECK(sameNegated(origin[quarter + k].x, origin[r].x) && same(origin[quarter + k].y, origin[r].y));
+            CHECK(sameNegated(origin[2 * quarter + k].x, origin[k].x) &&
+                  sameNegated(origin[2 * quarter + k].y, origin[k].y));
+            CHECK(same(origin[3 * quarter + k].x, origin[r].x) && sameNegated(origin[3 * quarter + k].y, origin[r].y));
+            CHECK(sameNegated(electric[quarter + k].x, electric[r].x) && same(electric[quarter + k].y, electric[r].y));
+            CHECK(same(electric[2 * quarter + k].x, electric[k].x) && same(electric[2 * quarter + k].y, electric[k].y));
+            CHECK(sameNegated(electric[3 * quarter + k].x, electric[r].x) &&
+                  same(electric[3 * quarter + k].y, electric[r].y));
+            CHECK(sameNegated(magnetic[quarter + k], magnetic[r]));
+            CHECK(sameNegated(magnetic[2 * quarter + k], magnetic[k]));
+            CHECK(same(magnetic[3 * quarter + k], magnetic[r]));
+
+            // The first quarter is the amplitude at its own origin point, as a point query gives it.
+            velora_vec3 e{}, b{};
+            expectStatus(velora_api_get_electric_amplitude(f.handle, origin[k].x, 0.0, origin[k].y, &e), VELORA_OK,
+                         "electric amplitude");
+            expectStatus(velora_api_get_magnetic_amplitude(f.handle, origin[k].x, 0.0, origin[k].y, &b), VELORA_OK,
+                         "magnetic amplitude");
+            CHECK_MSG(sameValue(electric[k].x, e.x) && sameValue(electric[k].y, e.z), "xz electric entry %zu", k);
+            CHECK_MSG(sameValue(magnetic[k], b.y), "xz magnetic entry %zu", k);
+
+            // A failed "below" test, as NaN counts as reaching the plane.
+            if (!(origin[k].y < f.height)) reached = true;
+        }
+
+        const std::size_t sections = f.surface == Surface::Phase ? 1 : 2;
+        const std::size_t ring = (reached && m != 0) ? sections * m : 0;
+        for (int i : {XYElectric, XYMagnetic, XYOrigins}) {
+            CHECK_MSG(s.lists[i].length == ring, "%s has %zu entries, expected %zu (reached %d)", kListNames[i],
+                      s.lists[i].length, ring, reached);
+        }
+        if (ring == 0) return;
+        const auto* xyElectric = static_cast<const velora_vec2*>(s.lists[XYElectric].data);
+        const auto* xyMagnetic = static_cast<const velora_vec2*>(s.lists[XYMagnetic].data);
+        const auto* xyOrigin = static_cast<const velora_vec2*>(s.lists[XYOrigins].data);
+        for (std::size_t i = 0; i < sections; ++i) {
+            const double rho = f.surface == Surface::Phase ? s.radii[XYPhase] : s.radii[i == 0 ? XYInner : XYOuter];
+            const std::size_t first = i * m;
+            CHECK_MSG(same(xyOrigin[first].x, rho) && same(xyOrigin[first].y, 0.0), "ring %zu starts off (ρ, 0)", i);
+            velora_vec3 e{}, b{};
+            expectStatus(velora_api_get_electric_amplitude(f.handle, rho, 0.0, f.sectionHeight, &e), VELORA_OK,
+                         "electric amplitude");
+            expectStatus(velora_api_get_magnetic_amplitude(f.handle, rho, 0.0, f.sectionHeight, &b), VELORA_OK,
+                         "magnetic amplitude");
+            CHECK_MSG(sameValue(xyElectric[first].x, e.x) && sameValue(xyElectric[first].y, e.y),
+                      "electric ring %zu", i);
+            CHECK_MSG(sameValue(xyMagnetic[first].x, b.x) && sameValue(xyMagnetic[first].y, b.y),
+                      "magnetic ring %zu", i);
+        }
+    }
+
+    void fieldAmplitudes(Facade& f, const Snapshot& before) {
+        const std::uint32_t n = in.count(), m = in.count();
+        const velora_status s = velora_api_calculate_field_amplitudes(f.handle, n, m);
+        if (!f.waveSet || f.surface == Surface::None) {
+            // The facade reports the missing set-up instead of calling an empty generator.
+            expectStatus(s, VELORA_ERROR_USAGE, "field amplitudes before set-up");
+            const Snapshot after = snapshotOf(f.handle);
+            for (int i = 0; i < kLists; ++i) CHECK(after.hashes[i] == before.hashes[i]);
+            return;
+        }
+        const bool impossibleLine = n >= kMinImpossibleCount;
+        const bool impossibleRing = m >= kMinImpossibleCount;
+        if (s == VELORA_OK) {
+            CHECK_MSG(!impossibleLine, "a line of %u steps was made", n);
+            // Also for rings of an impossible size: they are then only accepted when the line
+            // stays below the plane, and the frame must show that.
+            checkFrame(f, n, m);
+            return;
+        }
+        // Only an impossible count may fail, and only with the allocation statuses; rings of an
+        // impossible size are only asked for when the line reaches the plane.
+        CHECK_MSG(impossibleLine || impossibleRing, "field amplitudes (%u, %u) failed with %d", n, m, s);
+        CHECK_MSG(isAllocationFailure(s), "field amplitudes (%u, %u) failed with %d", n, m, s);
+        expectMessage();
+        // The origin points are replaced whole only at the end, so they keep the last frame.
+        CHECK(hashOf(readList(f.handle, XZOrigins)) == before.hashes[XZOrigins]);
+        // And the facade goes on working.
+        expectStatus(velora_api_calculate_field_amplitudes(f.handle, 2, 3), VELORA_OK,
+                     "field amplitudes after failure");
+        checkFrame(f, 2, 3);
+    }
+
+    void plotIntensity(Facade& f) {
+        currentOp = "plot intensity";
+        PointList& slot = lists[in.byte() % lists.size()];
+        const std::uint32_t n = in.count();
+        static int sentinel;
+        velora_point_list* out = reinterpret_cast<velora_point_list*>(&sentinel);
+        const velora_status s = velora_api_plot_intensity(f.handle, n, &out);
+        if (n >= kMinImpossibleCount) {
+            CHECK_MSG(isAllocationFailure(s), "plot of %u points returned %d", n, s);
+            expectMessage();
+            CHECK(out == reinterpret_cast<velora_point_list*>(&sentinel));
+            return;
+        }
+        expectStatus(s, VELORA_OK, currentOp);
+        CHECK(out != nullptr);
+        destroyList(slot);
+        slot.handle = out;
+        ++live;
+        const velora_vec2* data = nullptr;
+        size_t length = 0;
+        expectStatus(velora_point_list_data(out, &data, &length), VELORA_OK, "point list data");
+        CHECK_MSG(length == n, "plot of %u points has %zu", n, length);
+        CHECK(data != nullptr || length == 0);
+        for (std::size_t i = 0; i < length; ++i) {
+            // sin² of the polar angle times a direction turned by rounding only: inside the unit disc.
+            CHECK_MSG(std::fabs(data[i].x) <= 1.0 + 1e-9 && std::fabs(data[i].y) <= 1.0 + 1e-9,
+                      "plot point %zu is (%g, %g)", i, data[i].x, data[i].y);
+        }
+        slot.view = {data, length, sizeof(velora_vec2)};
+        slot.hash = hashOf(slot.view);
+    }
+
+    void listData(PointList& l) {
+        currentOp = "point list data";
+        if (l.handle == nullptr) return;
+        const velora_vec2* data = nullptr;
+        size_t length = 0;
+        expectStatus(velora_point_list_data(l.handle, &data, &length), VELORA_OK, currentOp);
+        const ListView now{data, length, sizeof(velora_vec2)};
+        // The list belongs to the caller: it outlives the facade and nothing else changes it.
+        CHECK(length == l.view.length && hashOf(now) == l.hash && hashOf(l.view) == l.hash);
+    }
+
+    // ---- Charge and projection -----------------------------------------------------------------
+
+    void chargeQuery(Charge& c) {
+        const int kind = in.byte() % 6;
+        const double t = in.real(), x = in.real(), z = in.real();
+        double d = kUntouched;
+        velora_vec2 v{kUntouched, kUntouched};
+        velora_status s;
+        switch (kind) {
+            case 0:
+                currentOp = "charge z";
+                s = velora_charge_field_z_coordinate(c.handle, t, &d);
+                CHECK_MSG(!(std::fabs(d) > std::fabs(c.amplitude)), "z %g beyond amplitude %g", d, c.amplitude);
+                break;
+            case 1:
+                currentOp = "charge normalized z";
+                s = velora_charge_field_z_coordinate_normalized(c.handle, t, &d);
+                CHECK_MSG(!(std::fabs(d) > 1.0), "cos = %g", d);
+                break;
+            case 2:
+                currentOp = "charge electric field";
+                s = velora_charge_field_electric_field(c.handle, t, x, z, &v);
+                break;
+            case 3:
+                currentOp = "charge field direction";
+                s = velora_charge_field_electric_field_direction(c.handle, t, x, z, &v);
+                break;
+            case 4:
+                currentOp = "charge magnetic amplitude";
+                s = velora_charge_field_magnetic_field_amplitude(c.handle, t, x, z, &d);
+                break;
+            default:
+                currentOp = "charge magnetic field";
+                s = velora_charge_field_magnetic_field(c.handle, t, x, z, &d);
+                break;
+        }
+        expectStatus(s, VELORA_OK, currentOp);
+    }
+
+    void projectedQuery(Projected& p) {
+        const int kind = in.byte() % 8;
+        const double t = in.real();
+        velora_vec2 v{kUntouched, kUntouched};
+        velora_status s;
+        switch (kind) {
+            case 0:
+                currentOp = "center offset";
+                s = velora_projected_fields_center_offset(p.handle, &v);
+                CHECK(same(v.x, p.centerX) && same(v.y, p.centerY));
+                break;
+            case 1:
+                currentOp = "x axis";
+                s = velora_projected_fields_x_axis_direction(p.handle, &v);
+                CHECK(same(v.x, 1.0) && same(v.y, 0.0));
+                break;
+            case 2:
+                currentOp = "y axis";
+                s = velora_projected_fields_y_axis_direction(p.handle, &v);
+                CHECK(same(v.x, 0.0) && same(v.y, 1.0));
+                break;
+            case 3:
+                currentOp = "z axis";
+                s = velora_projected_fields_z_axis_direction(p.handle, &v);
+                CHECK(!(std::fabs(v.x) > 1.0) && !(std::fabs(v.y) > 1.0));
+                break;
+            case 4:
+                currentOp = "observation point";
+                s = velora_projected_fields_get_observation_point(p.handle, &v);
+                break;
+            case 5:
+                currentOp = "projected magnetic field";
+                s = velora_projected_fields_get_projected_magnetic_field(p.handle, t, &v);
+                break;
+            case 6:
+                currentOp = "projected field derivative";
+                s = velora_projected_fields_get_projected_electric_field_derivative(p.handle, t, &v);
+                break;
+            default:
+                currentOp = "pointing vector";
+                s = velora_projected_fields_get_pointing_vector(p.handle, t, &v);
+                break;
+        }
+        expectStatus(s, VELORA_OK, currentOp);
+    }
+
+    // ---- NULL handles and out-parameters -------------------------------------------------------
+
+    // Calls one entry point with a NULL handle, or with a valid handle and a NULL out-parameter;
+    // each must fail with the invalid-argument status, change nothing and write nothing.
+    void nullArgument(int slot) {
+        currentOp = "null argument";
+        const int entry = in.byte();
+        const bool nullHandle = in.byte() % 2 == 0;
+        Facade& f = facade(slot);
+        const velora_api* api = nullHandle ? nullptr : f.handle;
+        velora_charge_field* c = nullHandle ? nullptr : charge(slot).handle;
+        velora_projected_fields* p = nullHandle ? nullptr : projection(slot).handle;
+        double dStore = kUntouched;
+        velora_vec2 v2Store{kUntouched, kUntouched};
+        velora_vec3 v3Store{kUntouched, kUntouched, kUntouched};
+        // With a NULL handle the out-parameters are valid, and the other way round.
+        double* d = nullHandle ? &dStore : nullptr;
+        velora_vec2* v2 = nullHandle ? &v2Store : nullptr;
+        velora_vec3* v3 = nullHandle ? &v3Store : nullptr;
+        const velora_vec2* pointsStore = nullptr;
+        const double* doublesStore = nullptr;
+        size_t lengthStore = 7;
+        const velora_vec2** points = nullHandle ? &pointsStore : nullptr;
+        const double** doubles = nullHandle ? &doublesStore : nullptr;
+        velora_point_list* listStore = nullptr;
+        velora_point_list** list = nullHandle ? &listStore : nullptr;
+        const Snapshot before = f.snap;
+
+        velora_status s;
+        switch (entry % 50) {
+            case 0: s = velora_api_create(nullptr); break;
+            case 1: s = velora_charge_field_create(1, 1, 1, nullptr); break;
+            case 2: s = velora_projected_fields_create(1, 1, 1, 0, 0, 0.5, nullptr); break;
+            case 3: s = velora_api_set_wave_data(nullptr, 1, 1, 1); break;
+            case 4: s = velora_api_set_up_xy_plane(nullptr, 1, 1); break;
+            case 5: s = velora_api_get_current_dipole_moment(api, 0, d); break;
+            case 6: s = velora_api_get_time(api, 3, 4, d); break;
+            case 7: s = velora_api_get_electric_amplitude(api, 3, 0, 4, v3); break;
+            case 8: s = velora_api_get_magnetic_amplitude(api, 3, 0, 4, v3); break;
+            case 9: s = velora_api_get_electric_field(api, 0, 3, 0, 4, v3); break;
+            case 10: s = velora_api_get_magnetic_field(api, 0, 3, 0, 4, v3); break;
+            case 11: s = velora_api_get_normalized_electric_field(api, 0, 3, 0, 4, v3); break;
+            case 12: s = velora_api_get_normalized_magnetic_field(api, 0, 3, 0, 4, v3); break;
+            case 13: s = velora_api_get_intensity(api, 3, 0, 4, d); break;
+            case 14: s = velora_api_get_intensity_for_direction(api, 1, d); break;
+            case 15: s = velora_api_calculate_phase_surface(nullptr, 1); break;
+            case 16: s = velora_api_calculate_equal_intensity_surface(nullptr, 1); break;
+            case 17: s = velora_api_calculate_field_amplitudes(nullptr, 1, 1); break;
+            case 18: s = velora_api_xz_plane_electric_amplitudes(api, points, &lengthStore); break;
+            case 19: s = velora_api_xz_plane_magnetic_amplitudes(api, doubles, &lengthStore); break;
+            case 20: s = velora_api_xz_plane_amplitudes_origin_points(api, points, &lengthStore); break;
+            case 21: s = velora_api_xy_plane_electric_amplitudes(api, points, &lengthStore); break;
+            case 22: s = velora_api_xy_plane_magnetic_amplitudes(api, points, &lengthStore); break;
+            case 23: s = velora_api_xy_plane_amplitudes_origin_points(api, points, &lengthStore); break;
+            case 24:
+                s = velora_api_xz_plane_electric_amplitudes(api, &pointsStore, nullHandle ? &lengthStore : nullptr);
+                break;
+            case 25:
+                s = velora_api_xz_plane_magnetic_amplitudes(api, &doublesStore, nullHandle ? &lengthStore : nullptr);
+                break;
+            case 26: s = velora_api_xz_plane_phase_surface_radius(api, d); break;
+            case 27: s = velora_api_xy_plane_phase_surface_radius(api, d); break;
+            case 28: s = velora_api_xz_plane_equal_intensity_surface_radius(api, d); break;
+            case 29: s = velora_api_xy_plane_equal_intensity_surface_inner_radius(api, d); break;
+            case 30: s = velora_api_xy_plane_equal_intensity_surface_outer_radius(api, d); break;
+            case 31: s = velora_api_plot_intensity(api, 5, list); break;
+            case 32: s = velora_point_list_data(nullptr, &pointsStore, &lengthStore); break;
+            case 33: {
+                // A real list with a NULL out-parameter.
+                velora_point_list* owned = nullptr;
+                expectStatus(velora_api_plot_intensity(f.handle, 3, &owned), VELORA_OK, "plot intensity");
+                s = velora_point_list_data(owned, nullptr, &lengthStore);
+                const velora_status s2 = velora_point_list_data(owned, &pointsStore, nullptr);
+                velora_point_list_destroy(owned);
+                CHECK(s2 == VELORA_ERROR_INVALID_ARGUMENT);
+                break;
+            }
+            case 34: s = velora_charge_field_z_coordinate(c, 0, d); break;
+            case 35: s = velora_charge_field_z_coordinate_normalized(c, 0, d); break;
+            case 36: s = velora_charge_field_electric_field(c, 0, 1, 1, v2); break;
+            case 37: s = velora_charge_field_electric_field_direction(c, 0, 1, 1, v2); break;
+            case 38: s = velora_charge_field_magnetic_field_amplitude(c, 0, 1, 1, d); break;
+            case 39: s = velora_charge_field_magnetic_field(c, 0, 1, 1, d); break;
+            case 40: s = velora_projected_fields_center_offset(p, v2); break;
+            case 41: s = velora_projected_fields_x_axis_direction(p, v2); break;
+            case 42: s = velora_projected_fields_y_axis_direction(p, v2); break;
+            case 43: s = velora_projected_fields_z_axis_direction(p, v2); break;
+            case 44: s = velora_projected_fields_set_observation_point(nullptr, 1, 1, 1); break;
+            case 45: s = velora_projected_fields_get_observation_point(p, v2); break;
+            case 46: s = velora_projected_fields_get_projected_magnetic_field(p, 0, v2); break;
+            case 47: s = velora_projected_fields_get_projected_electric_field_derivative(p, 0, v2); break;
+            case 48: s = velora_projected_fields_get_pointing_vector(p, 0, v2); break;
+            default:
+                // Releasing NULL does nothing.
+                velora_api_destroy(nullptr);
+                velora_charge_field_destroy(nullptr);
+                velora_projected_fields_destroy(nullptr);
+                velora_point_list_destroy(nullptr);
+                return;
+        }
+        CHECK_MSG(s == VELORA_ERROR_INVALID_ARGUMENT, "entry %d with a NULL %s returned %d", entry % 50,
+                  nullHandle ? "handle" : "out-parameter", s);
+        expectMessage();
+        CHECK(same(dStore, kUntouched) && same(v2Store.x, kUntouched) && same(v3Store.z, kUntouched));
+        CHECK(pointsStore == nullptr && doublesStore == nullptr && listStore == nullptr && lengthStore == 7);
+        const Snapshot after = snapshotOf(f.handle);
+        for (int i = 0; i < kLists; ++i) CHECK(after.hashes[i] == before.hashes[i]);
+        for (int i = 0; i < kRadii; ++i) CHECK(same(after.radii[i], before.radii[i]));
+    }
+
+    // ---- Lifetimes -----------------------------------------------------------------------------
+
+    Facade& facade(int slot) {
+        if (facades[slot].handle == nullptr) createFacade(facades[slot]);
+        return facades[slot];
+    }
+    Charge& charge(int slot) {
+        if (charges[slot].handle == nullptr) createCharge(charges[slot], 1.0, 1.0, 1.0);
+        return charges[slot];
+    }
+    Projected& projection(int slot) {
+        if (projected[slot].handle == nullptr) {
+            const double v[6] = {1.0, 1.0, 1.0, 0.0, 0.0, 0.5235987755982988};
+            createProjected(projected[slot], v);
+        }
+        return projected[slot];
+    }
+
+    void createFacade(Facade& f) {
+        velora_api* h = nullptr;
+        expectStatus(velora_api_create(&h), VELORA_OK, "api create");
+        CHECK(h != nullptr);
+        ++live;
+        f = Facade{};
+        f.handle = h;
+        f.snap = snapshotOf(h);
+        // A new facade has empty lists and zero radii.
+        for (int i = 0; i < kLists; ++i) CHECK_MSG(f.snap.lists[i].length == 0, "new facade: %s", kListNames[i]);
+        for (int i = 0; i < kRadii; ++i) CHECK(same(f.snap.radii[i], 0.0));
+    }
+
+    void destroyFacade(Facade& f) {
+        if (f.handle == nullptr) return;
+        velora_api_destroy(f.handle);
+        --live;
+        f = Facade{};
+    }
+
+    void destroyList(PointList& l) {
+        if (l.handle == nullptr) return;
+        velora_point_list_destroy(l.handle);
+        --live;
+        l = PointList{};
+    }
+
+    void createCharge(Charge& c, double q, double a, double w) {
+        velora_charge_field* h = nullptr;
+        expectStatus(velora_charge_field_create(q, a, w, &h), VELORA_OK, "charge create");
+        CHECK(h != nullptr);
+        ++live;
+        c = Charge{h, a};
+    }
+
+    void destroyCharge(Charge& c) {
+        if (c.handle == nullptr) return;
+        velora_charge_field_destroy(c.handle);
+        --live;
+        c = Charge{};
+    }
+
+    void createProjected(Projected& p, const double (&v)[6]) {
+        velora_projected_fields* h = nullptr;
+        expectStatus(velora_projected_fields_create(v[0], v[1], v[2], v[3], v[4], v[5], &h), VELORA_OK,
+                     "projected create");
+        CHECK(h != nullptr);
+        ++live;
+        p = Projected{h, v[3], v[4]};
+    }
+
+    void destroyProjected(Projected& p) {
+        if (p.handle == nullptr) return;
+        velora_projected_fields_destroy(p.handle);
+        --live;
+        p = Projected{};
+    }
+
+    Input in;
+    const std::int64_t liveAtStart;
+    std::int64_t live;
+    std::array<Facade, 2> facades{};
+    std::array<PointList, 3> lists{};
+    std::array<Charge, 2> charges{};
+    std::array<Projected, 2> projected{};
+};
+
+}  // namespace
+
+void runCapiSequence(const std::uint8_t* data, std::size_t size, bool impossibleCounts) {
+    currentOp = "start";
+    currentOpIndex = 0;
+    Sequence(data, size, impossibleCounts && impossibleCountsSupported()).run();
+}
+
+}  // namespace VeloraFuzz
