@@ -17,11 +17,6 @@ namespace {
 constexpr double halfPi = 1.5707963267948966;
 constexpr double twoPi = 6.283185307179586;
 
-[[noreturn]] void throwWaveDataNotSet(const char* operation) {
-    throw std::logic_error(std::string(operation) +
-                           ": the wave data are not set; call setWaveData to set them first");
-}
-
 // Projections of the dipole amplitudes onto what the XZ maps keep. They mirror exactly as the
 // full vectors do (x flips with the z-axis reflection, the magnetic y flips sign, then is copied),
 // so the kept components carry the same bits as projecting the full mirrored lists afterwards.
@@ -57,14 +52,9 @@ VeloraAPI::VeloraAPI() : xyPlaneBuilder(std::make_unique<XYPlaneProjectionBuilde
 
 VeloraAPI::~VeloraAPI() = default;
 
-const WaveData& VeloraAPI::requireWaveData(const char* operation) const {
-    if (!waveData) throwWaveDataNotSet(operation);
-    return *waveData;
-}
-
-const EMField& VeloraAPI::requireField(const char* operation) const {
-    if (!emField) throwWaveDataNotSet(operation);
-    return *emField;
+void VeloraAPI::throwWaveDataNotSet(const char* operation) {
+    throw std::logic_error(std::string(operation) +
+                           ": the wave data are not set; call setWaveData to set them first");
 }
 
 void VeloraAPI::setWaveData(double circularFrequency, double speed, double amplitudeDipoleMoment) {
@@ -78,42 +68,6 @@ void VeloraAPI::setUpXYPlane(double height, double /*step*/) { xyPlaneHeight = h
 double VeloraAPI::getCurrentDipoleMoment(double t) const {
     const WaveData& wave = requireWaveData("VeloraAPI::getCurrentDipoleMoment");
     return std::cos(wave.circularFrequency * t) * wave.amplitudeDipoleMoment;
-}
-
-double VeloraAPI::getTime(double x, double z) const {
-    return requireField("VeloraAPI::getTime").getTimeForPoint(Vec2{x, z});
-}
-
-Vec3 VeloraAPI::getElectricAmplitude(double x, double y, double z) const {
-    return requireField("VeloraAPI::getElectricAmplitude").electricFieldAmplitude(Vec3{x, y, z});
-}
-
-Vec3 VeloraAPI::getMagneticAmplitude(double x, double y, double z) const {
-    return requireField("VeloraAPI::getMagneticAmplitude").magneticFieldAmplitude(Vec3{x, y, z});
-}
-
-Vec3 VeloraAPI::getElectricField(double t, double x, double y, double z) const {
-    return requireField("VeloraAPI::getElectricField").electricField(Vec3{x, y, z}, t);
-}
-
-Vec3 VeloraAPI::getMagneticField(double t, double x, double y, double z) const {
-    return requireField("VeloraAPI::getMagneticField").magneticField(Vec3{x, y, z}, t);
-}
-
-Vec3 VeloraAPI::getNormalizedElectricField(double t, double x, double y, double z) const {
-    return requireField("VeloraAPI::getNormalizedElectricField").normalizedElectricField(Vec3{x, y, z}, t);
-}
-
-Vec3 VeloraAPI::getNormalizedMagneticField(double t, double x, double y, double z) const {
-    return requireField("VeloraAPI::getNormalizedMagneticField").normalizedMagneticField(Vec3{x, y, z}, t);
-}
-
-double VeloraAPI::getIntensity(double x, double y, double z) const {
-    return requireField("VeloraAPI::getIntensity").getIntensity(Vec3{x, y, z});
-}
-
-double VeloraAPI::getIntensityForDirection(double polarAngle) const {
-    return EMField::getIntensityMultiplier(polarAngle);
 }
 
 void VeloraAPI::calculatePhaseSurface(double t) {

@@ -27,15 +27,33 @@ public:
     void setUpXYPlane(double height, double step);
     double getCurrentDipoleMoment(double t) const;
 
-    double getTime(double x, double z) const;
-    Vec3 getElectricAmplitude(double x, double y, double z) const;
-    Vec3 getMagneticAmplitude(double x, double y, double z) const;
-    Vec3 getElectricField(double t, double x, double y, double z) const;
-    Vec3 getMagneticField(double t, double x, double y, double z) const;
-    Vec3 getNormalizedElectricField(double t, double x, double y, double z) const;
-    Vec3 getNormalizedMagneticField(double t, double x, double y, double z) const;
-    double getIntensity(double x, double y, double z) const;
-    double getIntensityForDirection(double polarAngle) const;
+    // The point queries are inline: each is one formula behind a check, and a caller across the
+    // C interface then pays one call rather than three.
+    double getTime(double x, double z) const {
+        return requireField("VeloraAPI::getTime").getTimeForPoint(Vec2{x, z});
+    }
+    Vec3 getElectricAmplitude(double x, double y, double z) const {
+        return requireField("VeloraAPI::getElectricAmplitude").electricFieldAmplitude(Vec3{x, y, z});
+    }
+    Vec3 getMagneticAmplitude(double x, double y, double z) const {
+        return requireField("VeloraAPI::getMagneticAmplitude").magneticFieldAmplitude(Vec3{x, y, z});
+    }
+    Vec3 getElectricField(double t, double x, double y, double z) const {
+        return requireField("VeloraAPI::getElectricField").electricField(Vec3{x, y, z}, t);
+    }
+    Vec3 getMagneticField(double t, double x, double y, double z) const {
+        return requireField("VeloraAPI::getMagneticField").magneticField(Vec3{x, y, z}, t);
+    }
+    Vec3 getNormalizedElectricField(double t, double x, double y, double z) const {
+        return requireField("VeloraAPI::getNormalizedElectricField").normalizedElectricField(Vec3{x, y, z}, t);
+    }
+    Vec3 getNormalizedMagneticField(double t, double x, double y, double z) const {
+        return requireField("VeloraAPI::getNormalizedMagneticField").normalizedMagneticField(Vec3{x, y, z}, t);
+    }
+    double getIntensity(double x, double y, double z) const {
+        return requireField("VeloraAPI::getIntensity").getIntensity(Vec3{x, y, z});
+    }
+    double getIntensityForDirection(double polarAngle) const { return EMField::getIntensityMultiplier(polarAngle); }
 
     void calculatePhaseSurface(double t);
     void calculateEqualIntensitySurface(double intensity);
@@ -58,8 +76,16 @@ public:
 private:
     // The model objects an operation reads; each throws std::logic_error naming `operation` when
     // setWaveData has not provided the object yet.
-    const WaveData& requireWaveData(const char* operation) const;
-    const EMField& requireField(const char* operation) const;
+    const WaveData& requireWaveData(const char* operation) const {
+        if (!waveData) throwWaveDataNotSet(operation);
+        return *waveData;
+    }
+    const EMField& requireField(const char* operation) const {
+        if (!emField) throwWaveDataNotSet(operation);
+        return *emField;
+    }
+    // Out of line: the throwing path stays off the queries' fast path.
+    [[noreturn]] static void throwWaveDataNotSet(const char* operation);
     // The XY rings of calculateFieldAmplitudes, written over the three XY lists.
     void writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoints);
 

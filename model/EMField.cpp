@@ -39,34 +39,6 @@ Vec3 EMField::normalizedMagneticField(Vec3 pos, double t) const noexcept {
     return {(y / r) * f, ((-x) / r) * f, (0.0 / r) * f};
 }
 
-double EMField::getTimeForPoint(Vec2 pos) const noexcept {
-    const double x = pos[0], z = pos[1];
-    return std::sqrt(z * z + x * x) / wave.speed;
-}
-
-double EMField::getDistanceForTime(double t) const noexcept { return wave.speed * t; }
-
-double EMField::getRadiusForIntensity(double intensity) const noexcept {
-    const double w = wave.circularFrequency, c = wave.speed;
-    return ((wave.amplitudeDipoleMoment * w) * w) / (std::sqrt(intensity * 2.0) * ((c * 2.0) * c));
-}
-
-// Half the squared amplitude magnitude, ω⁴·p0²·sin²θ/(2·c⁴·r²): the quantity whose level lines
-// are the equal-intensity surfaces, falling off as 1/r² like radiated intensity does.
-double EMField::getIntensity(Vec3 pos) const noexcept {
-    const double x = pos[0], y = pos[1], z = pos[2];
-    const double yy = y * y, xx = x * x;
-    const double r2 = (z * z + yy) + xx;
-    const double w = wave.circularFrequency, c = wave.speed;
-    const double k = ((w * w) * wave.amplitudeDipoleMoment) / ((c * c) * r2);
-    return ((yy + xx) * (k * k)) * 0.5;
-}
-
-double EMField::getIntensityMultiplier(double polarAngle) noexcept {
-    const double s = std::sin(polarAngle);
-    return s * s;
-}
-
 std::vector<Vec2> EMField::calculateCircle(CircleArc arc, std::uint32_t points) {
     // Formed in size_t: points + 1 never wraps round to an empty list.
     const std::size_t count = static_cast<std::size_t>(points) + 1;

@@ -51,11 +51,36 @@ public:
     Vec3 normalizedElectricField(Vec3 pos, double t) const noexcept;
     Vec3 normalizedMagneticField(Vec3 pos, double t) const noexcept;
 
-    double getTimeForPoint(Vec2 pos) const noexcept;
-    double getDistanceForTime(double t) const noexcept;
-    double getRadiusForIntensity(double intensity) const noexcept;
-    double getIntensity(Vec3 pos) const noexcept;
-    static double getIntensityMultiplier(double polarAngle) noexcept;
+    // Travel time from the dipole to the XZ point (x, z).
+    double getTimeForPoint(Vec2 pos) const noexcept {
+        const double x = pos[0], z = pos[1];
+        return std::sqrt(z * z + x * x) / wave.speed;
+    }
+
+    double getDistanceForTime(double t) const noexcept { return wave.speed * t; }
+
+    // R = ω²·p0/(2·c²·√(2·I)): the equal-intensity line for I is r = 2·R·sinθ.
+    double getRadiusForIntensity(double intensity) const noexcept {
+        const double w = wave.circularFrequency, c = wave.speed;
+        return ((wave.amplitudeDipoleMoment * w) * w) / (std::sqrt(intensity * 2.0) * ((c * 2.0) * c));
+    }
+
+    // Half the squared amplitude magnitude, ω⁴·p0²·sin²θ/(2·c⁴·r²): the quantity whose level lines
+    // are the equal-intensity surfaces, falling off as 1/r² like radiated intensity does.
+    double getIntensity(Vec3 pos) const noexcept {
+        const double x = pos[0], y = pos[1], z = pos[2];
+        const double yy = y * y, xx = x * x;
+        const double r2 = (z * z + yy) + xx;
+        const double w = wave.circularFrequency, c = wave.speed;
+        const double k = ((w * w) * wave.amplitudeDipoleMoment) / ((c * c) * r2);
+        return ((yy + xx) * (k * k)) * 0.5;
+    }
+
+    // Directional factor sin²θ of the intensity; needs no wave parameters.
+    static double getIntensityMultiplier(double polarAngle) noexcept {
+        const double s = std::sin(polarAngle);
+        return s * s;
+    }
 
     // Line quarters of the XZ plane, from the x axis counter-clockwise: points + 1 entries.
     std::vector<Vec2> calculatePhaseLineQuarter(double t, std::uint32_t points) const;
