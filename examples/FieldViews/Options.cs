@@ -43,7 +43,7 @@ internal sealed record Options
                     continue;
                 }
                 var (name, inlineValue) = SplitInlineValue(arg);
-                var spec = Specs.FirstOrDefault(s => s.Name == name)
+                var def = OptionDefs.FirstOrDefault(s => s.Name == name)
                     ?? throw new UsageException($"unknown option '{arg}' (see --help)");
                 string value;
                 if (inlineValue is not null)
@@ -60,7 +60,7 @@ internal sealed record Options
                 {
                     throw new UsageException($"{name} needs a value (see --help)");
                 }
-                options = spec.Apply(options, value);
+                options = def.Apply(options, value);
             }
             return true;
         }
@@ -86,10 +86,10 @@ internal sealed record Options
                 "",
                 "Options (each as '--name value' or '--name=value'):",
             };
-            foreach (var spec in Specs)
+            foreach (var def in OptionDefs)
             {
-                var head = $"  {spec.Name} {spec.ValueName}";
-                lines.Add($"{head,-30}{spec.Help} [default: {spec.Default(defaults)}]");
+                var head = $"  {def.Name} {def.ValueName}";
+                lines.Add($"{head,-30}{def.Help} [default: {def.Default(defaults)}]");
             }
             lines.Add($"{"  -h, --help",-30}show this text");
             lines.Add("");
@@ -104,9 +104,9 @@ internal sealed record Options
         return arg.StartsWith("--", StringComparison.Ordinal) && eq > 0 ? (arg[..eq], arg[(eq + 1)..]) : (arg, null);
     }
 
-    private sealed record Spec(string Name, string ValueName, string Help, Func<Options, string> Default, Func<Options, string, Options> Apply);
+    private sealed record OptionDef(string Name, string ValueName, string Help, Func<Options, string> Default, Func<Options, string, Options> Apply);
 
-    private static readonly Spec[] Specs =
+    private static readonly OptionDef[] OptionDefs =
     [
         new("--out", "DIR", "output folder, created if missing", o => o.OutputFolder,
             (o, v) => o with { OutputFolder = v.Length > 0 ? v : throw new UsageException("--out needs a folder name") }),
@@ -127,11 +127,11 @@ internal sealed record Options
         NumberOption("--grid-extent", "L", "half width of the planar field's square", Rule.Positive, o => o.GridExtent, (o, v) => o with { GridExtent = v }),
     ];
 
-    private static Spec NumberOption(string name, string valueName, string help, Rule rule, Func<Options, double> get, Func<Options, double, Options> set)
+    private static OptionDef NumberOption(string name, string valueName, string help, Rule rule, Func<Options, double> get, Func<Options, double, Options> set)
         => new(name, valueName, help, o => Show(get(o)), (o, text) => set(o, Number(name, text, rule)));
 
     /// <summary>A count with the bounds past which it stops making sense (or files of a sensible size).</summary>
-    private static Spec CountOption(string name, string help, int min, int max, Func<Options, int> get, Func<Options, int, Options> set)
+    private static OptionDef CountOption(string name, string help, int min, int max, Func<Options, int> get, Func<Options, int, Options> set)
         => new(name, "N", $"{help}, {min} to {max}", o => Show(get(o)), (o, text) => set(o, Count(name, text, min, max)));
 
     private enum Rule { Any, Positive, NotNegative, NotZero }

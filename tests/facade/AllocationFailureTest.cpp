@@ -3,49 +3,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "facade/VeloraAPI.h"
-
-// Global allocation with an injectable failure: once armed with a count, that many allocations
-// succeed and the next one throws, so a test can make every allocation of a call fail in turn.
-namespace {
-long allocationsBeforeFailure = -1;  // −1: never fail
-bool failureInjected = false;
-
-void* allocate(std::size_t size) {
-    if (allocationsBeforeFailure == 0) {
-        allocationsBeforeFailure = -1;
-        failureInjected = true;
-        throw std::bad_alloc();
-    }
-    if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/FailingAllocator.h"
 
 using Velora::Vec2;
 using Velora::VeloraAPI;
@@ -57,16 +23,13 @@ constexpr double pi = 3.141592653589793;
 // Runs `call` with the allocation after `allowed` successful ones failing; true if it failed.
 template <typename F>
 bool failsAfter(long allowed, F&& call) {
-    failureInjected = false;
-    allocationsBeforeFailure = allowed;
     bool failed = false;
     try {
-        call();
+        VeloraTest::withAllocationFailureAfter(allowed, std::forward<F>(call));
     } catch (const std::bad_alloc&) {
         failed = true;
     }
-    allocationsBeforeFailure = -1;
-    if (failed && !failureInjected) ADD_FAILURE() << "an allocation failed on its own";
+    if (failed && !VeloraTest::allocationFailureInjected()) ADD_FAILURE() << "an allocation failed on its own";
     return failed;
 }
 

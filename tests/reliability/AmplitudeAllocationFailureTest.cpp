@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/EMField.h"
-#include "reliability/FailingAllocator.h"
+#include "support/FailingAllocator.h"
 
 using namespace Velora;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "reliability/FailingAllocator.h"
+#include "support/FailingAllocator.h"
 #include "wrappers/capi/velora_capi.h"
 
 namespace {

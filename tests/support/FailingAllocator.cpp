@@ -1,4 +1,4 @@
-#include "reliability/FailingAllocator.h"
+#include "support/FailingAllocator.h"
 
 #include <cstddef>
 #include <cstdlib>
