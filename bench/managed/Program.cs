@@ -1,6 +1,8 @@
 // Stopwatch benchmarks of the managed boundary, each beside its reference:
 //   - the conversions of 4·10⁶ amplitude points into new managed arrays (PointF[] and float[] with
-//     the maximum) against a plain copy of the same native bytes into a new managed array;
+//     the maximum) against a plain copy of the same native bytes into a new managed array, both
+//     sides allocating their array fresh on every call and without zeroing it (as the getters do);
+//     measured twice, in the two states of the large-object heap described at HeldBlock;
 //   - a point query (GetIntensity) against an empty P/Invoke call, and against the cheapest call
 //     of the library's own C interface (the live-object count).
 // Each case and its reference run in blocks of their own, after warm-up rounds over all of them,
@@ -64,6 +66,8 @@ internal static class Program
         NativeLibrary.SetDllImportResolver(Assembly.GetExecutingAssembly(), (name, assembly, path) =>
             name == "velora_bench_empty" ? NativeLibrary.Load(emptyPath) : IntPtr.Zero);
 
+        // Before anything else is allocated, so that it lands in the large-object heap's first region.
+        var held = new HeldBlock();
         using var api = new ManagedWrappers.VeloraAPI();
         api.SetWaveData(2.0, 1.5);
         api.SetUpXYPlane(2.5, 0.0);
@@ -82,31 +86,28 @@ internal static class Program
         CheckConversions(api, originData, electricData, magneticData, points);
 
         int vec2Doubles = 2 * points;
-        var cases = new List<Case>
+        const string copy = "plain copy, fresh array";
+        var conversions = new List<Case>
         {
-            new("XZPlaneGetAmplitudesOriginPoints", "plain copy", points,
+            new("XZPlaneGetAmplitudesOriginPoints", copy, points,
                 () => api.XZPlaneGetAmplitudesOriginPoints(), () => CopyDoubles(originData, vec2Doubles)),
-            new("XZPlaneGetElectricAmplitudes", "plain copy", points,
+            new("XZPlaneGetElectricAmplitudes", copy, points,
                 () => api.XZPlaneGetElectricAmplitudes(), () => CopyDoubles(electricData, vec2Doubles)),
-            new("XZPlaneGetMagneticAmplitudes", "plain copy", points,
+            new("XZPlaneGetMagneticAmplitudes", copy, points,
                 () => api.XZPlaneGetMagneticAmplitudes(out _), () => CopyDoubles(magneticData, points)),
+        };
+        var queries = new List<Case>
+        {
             new("GetIntensity", "empty call", QueryCalls, () => Queries(api), () => EmptyCalls()),
             new("GetIntensity", "live-object count", QueryCalls, () => Queries(api), () => CountCalls()),
         };
-        // Every case and reference a few times over before any is timed: the tiered compiler
-        // finishes, and the collector's heap grows to hold all these array sizes at once, so that
-        // from then on each new array reuses the memory of one dropped earlier, as it does for a
-        // front-end drawing frame after frame. (Before that, an array gets fresh pages from the
-        // system, and at microseconds per 4 KiB page here that first touch outweighs the copying.)
-        for (int round = 0; round < 3; round++)
-        {
-            foreach (Case c in cases)
-            {
-                sink = c.Measured();
-                sink = c.Baseline();
-            }
-        }
-        var results = cases.Select(c => Measure(c)).ToList();
+
+        WarmUp(conversions.Concat(queries));
+        var results = conversions.Select(c => Measure(c, ", LOH in use")).ToList();
+        results.AddRange(queries.Select(c => Measure(c, "")));
+        held.Release();
+        WarmUp(conversions);
+        results.AddRange(conversions.Select(c => Measure(c, ", LOH empty")));
 
         var report = new Dictionary<string, object>
         {
@@ -122,7 +123,8 @@ internal static class Program
         File.WriteAllText(output, JsonSerializer.Serialize(report, new JsonSerializerOptions { WriteIndented = true }));
         foreach (var r in results)
         {
-            Console.Error.WriteLine($"managed {r["path"]}: {r["ns_per_item"]:F2} ns, {r["reference"]} {r["reference_ns_per_item"]:F2} ns");
+            Console.Error.WriteLine($"managed {r["path"]}: {r["ns_per_item"]:F2} ns, {r["reference"]} {r["reference_ns_per_item"]:F2} ns" +
+                                    $" (median page faults per call {r["page_faults"]:F0} and {r["reference_page_faults"]:F0})");
         }
         return 0;
     }
@@ -156,12 +158,50 @@ internal static class Program
         if (maximum != expectedMaximum) throw new InvalidOperationException("the maximum differs");
     }
 
-    // What a caller could do at the least: copy the list's bytes, unconverted, into a new array.
-    private static double[] CopyDoubles(IntPtr data, int count)
+    // What a caller could do at the least: copy the list's bytes, unconverted, into a new array,
+    // allocated as the getters allocate theirs (fresh, and not zeroed since every element is written).
+    private static unsafe double[] CopyDoubles(IntPtr data, int count)
     {
-        var copy = new double[count];
-        Marshal.Copy(data, copy, 0, count);
+        var copy = GC.AllocateUninitializedArray<double>(count);
+        new ReadOnlySpan<double>((void*)data, count).CopyTo(copy);
         return copy;
+    }
+
+    // Whether a new array of several MiB gets pages the process already has depends on where the
+    // collector places it, and both sides of a comparison must get the same. An array under 32 MiB
+    // goes into the large-object heap's first region when it fits there, and after each full
+    // collection the collector hands the emptied pages of that region back to the system: an array
+    // placed there touches new pages on every call (about 7,800 for a 32 MB PointF[]), at
+    // microseconds each on this machine. Arrays in its other regions, or over 32 MiB (the copies of
+    // the point lists), reuse pages already committed. While this 20 MiB block lives it holds the
+    // first region and no result array fits beside it, so the getters and the copies all reuse
+    // pages, as when other large data live in the heap and as the native floors are measured (in
+    // touched buffers): the rows marked "LOH in use". Released, it leaves the region to a getter's
+    // 16 or 32 MB array (and to the 32 MB copy of the magnetic list): the rows marked "LOH empty".
+    private sealed class HeldBlock
+    {
+        private byte[]? block = new byte[20 << 20];
+
+        public void Release()
+        {
+            block = null;
+            GC.Collect();
+        }
+    }
+
+    // Every case and reference a few times over before any is timed: the tiered compiler finishes,
+    // and the collector's heap grows to hold all these array sizes at once, so that from then on each
+    // new array takes the memory of one dropped earlier, as for a front-end drawing frame after frame.
+    private static void WarmUp(IEnumerable<Case> cases)
+    {
+        for (int round = 0; round < 3; round++)
+        {
+            foreach (Case c in cases)
+            {
+                sink = c.Measured();
+                sink = c.Baseline();
+            }
+        }
     }
 
     private static float Queries(ManagedWrappers.VeloraAPI api)
@@ -190,13 +230,15 @@ internal static class Program
 
     // The case, then its reference, each timed in a block of its own. The medians are per item: per
     // point or per call.
-    private static Dictionary<string, object> Measure(Case c)
+    private static Dictionary<string, object> Measure(Case c, string state)
     {
-        double seconds = Median(Time(c.Measured));
-        double referenceSeconds = Median(Time(c.Baseline));
+        (List<double> times, List<double> faults) = Time(c.Measured);
+        (List<double> referenceTimes, List<double> referenceFaults) = Time(c.Baseline);
+        double seconds = Median(times);
+        double referenceSeconds = Median(referenceTimes);
         return new Dictionary<string, object>
         {
-            ["path"] = c.Path,
+            ["path"] = c.Path + state,
             ["n"] = c.Items,
             ["items"] = c.Items,
             ["seconds"] = seconds,
@@ -204,22 +246,37 @@ internal static class Program
             ["reference"] = c.Reference,
             ["reference_seconds"] = referenceSeconds,
             ["reference_ns_per_item"] = referenceSeconds * 1e9 / c.Items,
+            ["page_faults"] = Median(faults),
+            ["reference_page_faults"] = Median(referenceFaults),
         };
     }
 
-    private static List<double> Time(Func<object> run)
+    // The time and the page faults of each repetition (faults -1 where the system does not tell).
+    private static (List<double> Times, List<double> PageFaults) Time(Func<object> run)
     {
         var times = new List<double>();
+        var faults = new List<double>();
         var watch = new Stopwatch();
         for (int r = 0; r < Repetitions; r++)
         {
+            long before = MinorPageFaults();
             watch.Restart();
             sink = run();
             watch.Stop();
             times.Add(watch.Elapsed.TotalSeconds);
+            faults.Add(before < 0 ? -1 : MinorPageFaults() - before);
         }
         GC.KeepAlive(sink);
-        return times;
+        return (times, faults);
+    }
+
+    // Field 10 of /proc/self/stat on Linux; -1 elsewhere.
+    private static long MinorPageFaults()
+    {
+        const string stat = "/proc/self/stat";
+        if (!File.Exists(stat)) return -1;
+        string text = File.ReadAllText(stat);
+        return long.Parse(text[(text.LastIndexOf(')') + 2)..].Split(' ')[7]);
     }
 
     private static double Median(List<double> values)

@@ -19,11 +19,9 @@ internal static class ManagedWrappersMarshal
     /// </remarks>
     internal static PointF[] GetArrayFromVeloraPointVector(ReadOnlySpan<Vec2> vec)
     {
-        var result = new PointF[vec.Length];
-        for (int i = 0; i < result.Length; i++)
-        {
-            result[i] = GetPointFFromVeloraPoint(in vec[i]);
-        }
+        // Every element is written below, so the runtime need not zero the array first.
+        var result = GC.AllocateUninitializedArray<PointF>(vec.Length);
+        Narrowing.Narrow(vec, result);
         return result;
     }
 }

@@ -248,35 +248,16 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
 
     internal static float[] NarrowWithMaximum(ReadOnlySpan<double> values, out float maximum)
     {
-        var result = new float[values.Length];
-        float m = 0f;
-        for (int i = 0; i < result.Length; i++)
-        {
-            float f = (float)values[i];
-            result[i] = f;
-            if (f > m)
-            {
-                m = f;
-            }
-        }
-        maximum = m;
+        // Every element is written, so the runtime need not zero the array first.
+        var result = GC.AllocateUninitializedArray<float>(values.Length);
+        maximum = Narrowing.NarrowWithMaximum(values, result);
         return result;
     }
 
     internal static float[] SecondComponentsWithMaximum(ReadOnlySpan<Vec2> points, out float maximum)
     {
-        var result = new float[points.Length];
-        float m = 0f;
-        for (int i = 0; i < result.Length; i++)
-        {
-            float f = (float)points[i].Y;
-            result[i] = f;
-            if (f > m)
-            {
-                m = f;
-            }
-        }
-        maximum = m;
+        var result = GC.AllocateUninitializedArray<float>(points.Length);
+        maximum = Narrowing.SecondComponentsWithMaximum(points, result);
         return result;
     }
 }
