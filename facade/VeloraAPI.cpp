@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "facade/PolarPlot.h"
-#include "math/ZRotation.h"
 #include "model/QuadrantMirror.h"
 
 namespace Velora {
@@ -25,26 +24,6 @@ constexpr auto mirrorXInPlane = [](const Vec2& a) { return Vec2{-a[0], a[1]}; };
 constexpr auto mirrorZInPlane = [](const Vec2& a) { return Vec2{a[0], -a[1]}; };
 constexpr auto negate = [](double b) { return -b; };
 constexpr auto copy = [](double b) { return b; };
-
-// The three rings of one section point, each what the builder's rotatePoint makes of its first
-// vector: that vector turned again and again by 2π/copies with one ZRotation. The three running
-// vectors advance in one loop, so their rotations overlap rather than each ring waiting on the
-// latency of its own chain of products and sums.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-void writeRings(Vec2 electric, Vec2 magnetic, Vec2 origin, std::uint32_t copies, Vec2* electricRing,
-                Vec2* magneticRing, Vec2* originRing) {
-    const ZRotation rotation(twoPi / static_cast<double>(copies));
-    for (std::uint32_t k = 0; k < copies; ++k) {
-        electricRing[k] = electric;
-        magneticRing[k] = magnetic;
-        originRing[k] = origin;
-        electric = rotation.apply(electric);  // running vectors: rounding accumulates around the ring
-        magnetic = rotation.apply(magnetic);
-        origin = rotation.apply(origin);
-    }
-}
 
 }  // namespace
 
@@ -252,9 +231,10 @@ void VeloraAPI::writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoi
             const Vec3 e = field.electricFieldAmplitude(Vec3{rho, 0.0, h});
             const Vec3 b = field.magneticFieldAmplitude(Vec3{rho, 0.0, h});
             const std::size_t ring = i * xyPlanePoints;
-            writeRings(Vec2{e[0], e[1]}, Vec2{b[0], b[1]}, Vec2{rho, 0.0}, xyPlanePoints,
-                       xyPlaneElectricAmplitudes.data() + ring, xyPlaneMagneticAmplitudes.data() + ring,
-                       xyPlaneAmplitudesOriginPoints.data() + ring);
+            XYPlaneProjectionBuilder::writeRings<3>(
+                xyPlanePoints, {Vec2{e[0], e[1]}, Vec2{b[0], b[1]}, Vec2{rho, 0.0}},
+                {xyPlaneElectricAmplitudes.data() + ring, xyPlaneMagneticAmplitudes.data() + ring,
+                 xyPlaneAmplitudesOriginPoints.data() + ring});
         }
     } catch (...) {
         xyPlaneAmplitudesOriginPoints.clear();

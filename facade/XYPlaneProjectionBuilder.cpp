@@ -4,13 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "math/ZRotation.h"
 
 namespace Velora {
-
-namespace {
-constexpr double twoPi = 6.283185307179586;
-}
 
 void XYPlaneProjectionBuilder::setUp(const std::vector<Vec2>& xzPlane, std::uint32_t indexStep, double height) {
     if (indexStep == 0) {
@@ -40,17 +35,15 @@ std::vector<Vec2> XYPlaneProjectionBuilder::rotatePoint(Vec2 v, std::uint32_t co
 
 void XYPlaneProjectionBuilder::appendRotatedPoint(Vec2 v, std::uint32_t copies, std::vector<Vec2>& out) const {
     if (sectionIndex == -1 || copies == 0) return;
-    const ZRotation rotation(twoPi / static_cast<double>(copies));
     if (out.capacity() - out.size() < copies) {
         if (copies > out.max_size() - out.size()) {
             throw std::length_error("XYPlaneProjectionBuilder: the ring exceeds the list's maximum size");
         }
         out.reserve(out.size() + copies);
     }
-    for (std::uint32_t k = 0; k < copies; ++k) {
-        out.push_back(v);
-        v = rotation.apply(v);  // the running vector, so rounding accumulates around the ring
-    }
+    const std::size_t start = out.size();
+    out.resize(start + copies);
+    writeRings<1>(copies, {v}, {out.data() + start});
 }
 
 }  // namespace Velora
