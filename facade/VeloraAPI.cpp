@@ -166,18 +166,8 @@ void VeloraAPI::calculateFieldAmplitudes(std::uint32_t xzPlanePoints, std::uint3
         }
         xyPlaneBuilder->setUp(line, 1, xyPlaneHeight);
 
-        // Both amplitude lists have their room before either is filled, so a failure leaves both
+        // Both amplitude lists get their room before either is filled, so a failure leaves both
         // empty and the filling itself cannot fail.
-        if (line.size() > xzPlaneElectricAmplitudes.max_size() / 4) {
-            throw std::length_error("VeloraAPI: 4 entries per line point exceed the list's maximum size");
-        }
-        const std::size_t entries = 4 * line.size();
-        if (xzPlaneElectricAmplitudes.capacity() < entries || xzPlaneMagneticAmplitudes.capacity() < entries) {
-            xzPlaneElectricAmplitudes.clear();  // dropped rather than copied while growing
-            xzPlaneMagneticAmplitudes.clear();
-            xzPlaneElectricAmplitudes.reserve(entries);
-            xzPlaneMagneticAmplitudes.reserve(entries);
-        }
         sampleAndMirror(line, 1, electric, magnetic);
     } catch (...) {
         xzPlaneElectricAmplitudes.clear();
@@ -213,15 +203,6 @@ void VeloraAPI::writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoi
             throw std::length_error("VeloraAPI: the rings exceed the list's maximum size");
         }
         const std::size_t ringEntries = sections * xyPlanePoints;
-        if (xyPlaneElectricAmplitudes.capacity() < ringEntries || xyPlaneMagneticAmplitudes.capacity() < ringEntries ||
-            xyPlaneAmplitudesOriginPoints.capacity() < ringEntries) {
-            xyPlaneElectricAmplitudes.clear();
-            xyPlaneMagneticAmplitudes.clear();
-            xyPlaneAmplitudesOriginPoints.clear();
-            xyPlaneElectricAmplitudes.reserve(ringEntries);
-            xyPlaneMagneticAmplitudes.reserve(ringEntries);
-            xyPlaneAmplitudesOriginPoints.reserve(ringEntries);
-        }
         sizeForOverwrite(xyPlaneElectricAmplitudes, ringEntries);
         sizeForOverwrite(xyPlaneMagneticAmplitudes, ringEntries);
         sizeForOverwrite(xyPlaneAmplitudesOriginPoints, ringEntries);
