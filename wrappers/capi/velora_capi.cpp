@@ -11,7 +11,7 @@
 #include "math/Vector.h"
 #include "model/ChargeField.h"
 #include "model/ProjectedChargeFields.h"
-#include "wrappers/capi/capi_status.h"
+#include "wrappers/capi/capi_entry.h"
 
 // The opaque handles are the native objects themselves, wrapped so that the C names stay distinct
 // from the C++ ones.
@@ -34,77 +34,13 @@ static_assert(sizeof(velora_vec2) == sizeof(Velora::Vec2) && alignof(velora_vec2
 static_assert(offsetof(velora_vec2, y) == sizeof(double));
 static_assert(sizeof(velora_vec3) == sizeof(Velora::Vec3) && offsetof(velora_vec3, z) == 2 * sizeof(double));
 
-namespace {
-
-std::atomic<std::int64_t> liveObjects{0};
-
-thread_local std::string lastErrorText;
-thread_local const char* lastError = "";
-
-velora_status fail(velora_status status, std::string_view message) noexcept {
-    try {
-        lastErrorText.assign(message);
-        lastError = lastErrorText.c_str();
-    } catch (...) {
-        // Recording the text needs memory too; a fixed text is better than none.
-        lastError = "out of memory while recording a native error message";
-    }
-    return status;
-}
-
-velora_status failFromCurrentException() noexcept {
-    std::string_view message;
-    const velora_status status = velora_capi::classify_current_exception(message);
-    return fail(status, message);
-}
-
-velora_status nullArgument(const char* what) noexcept {
-    return fail(VELORA_ERROR_INVALID_ARGUMENT, what);
-}
-
-velora_vec2 toC(const Velora::Vec2& v) noexcept { return {v[0], v[1]}; }
-velora_vec3 toC(const Velora::Vec3& v) noexcept { return {v[0], v[1], v[2]}; }
-
-template <typename T, typename... Args>
-velora_status create(T** out, Args&&... args) noexcept {
-    if (out == nullptr) return nullArgument("null out-parameter");
-    try {
-        *out = new T{std::forward<Args>(args)...};
-        liveObjects.fetch_add(1, std::memory_order_relaxed);
-        return VELORA_OK;
-    } catch (...) {
-        return failFromCurrentException();
-    }
-}
-
-template <typename T>
-void destroy(T* object) noexcept {
-    if (object == nullptr) return;
-    delete object;
-    liveObjects.fetch_sub(1, std::memory_order_relaxed);
-}
-
-}  // namespace
-
-// Every entry point that can throw runs its body between these two, so that no C++ exception
-// crosses the interface: whatever escapes becomes a status with its message kept for the caller.
-#define VELORA_CAPI_BEGIN try {
-#define VELORA_CAPI_END                    \
-    }                                      \
-    catch (...) {                          \
-        return failFromCurrentException(); \
-    }                                      \
-    return VELORA_OK;
-
-#define VELORA_CAPI_REQUIRE(handle, out)                         \
-    if ((handle) == nullptr) return nullArgument("null handle"); \
-    if ((out) == nullptr) return nullArgument("null out-parameter");
+using namespace velora_capi;
 
 // The definitions take their C linkage from the declarations in the header.
 
-const char* velora_last_error_message(void) { return lastError; }
+const char* velora_last_error_message(void) { return velora_capi::lastErrorMessage(); }
 
-int64_t velora_live_object_count(void) { return liveObjects.load(std::memory_order_relaxed); }
+int64_t velora_live_object_count(void) { return velora_capi::liveObjectCount(); }
 
 // ---- Computation facade --------------------------------------------------------------------------
 
@@ -310,7 +246,7 @@ velora_status velora_api_plot_intensity(const velora_api* api, uint32_t points, 
     VELORA_CAPI_BEGIN
     // The list is moved into its handle, so the curve is computed once and never copied.
     *out = new velora_point_list{api->impl.plotIntensity(points)};
-    liveObjects.fetch_add(1, std::memory_order_relaxed);
+    velora_capi::countCreated();
     VELORA_CAPI_END
 }
 

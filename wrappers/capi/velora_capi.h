@@ -59,6 +59,17 @@ typedef struct velora_vec3 {
     double z;
 } velora_vec3;
 
+/* A regular grid of a plane: point (i, j) is (origin_x + i*spacing_x, origin_y + j*spacing_y) for
+ * i < columns, j < rows; results over it are stored row by row, point (i, j) at j*columns + i. */
+typedef struct velora_plane_grid {
+    double origin_x;
+    double origin_y;
+    double spacing_x;
+    double spacing_y;
+    uint32_t columns;
+    uint32_t rows;
+} velora_plane_grid;
+
 typedef struct velora_api velora_api;
 typedef struct velora_charge_field velora_charge_field;
 typedef struct velora_projected_fields velora_projected_fields;
