@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
 
 #include "math/Vector.h"
 
@@ -26,5 +29,49 @@ struct PlaneGrid {
         return {origin[0] + static_cast<double>(i) * spacing[0], origin[1] + static_cast<double>(j) * spacing[1]};
     }
 };
+
+// The entries a batch over rows [rowBegin, rowEnd) writes, after checking the rows against the
+// grid and the room in a destination of `capacity` entries. Throws std::invalid_argument for a
+// row range outside the grid and std::length_error when the destination is too short, before
+// anything is written; `operation` names the caller in the message.
+inline std::size_t checkGridRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin,
+                                 std::uint32_t rowEnd, std::size_t capacity) {
+    if (rowBegin > rowEnd || rowEnd > grid.rows) {
+        throw std::invalid_argument(std::string(operation) + ": rows [" + std::to_string(rowBegin) + ", " +
+                                    std::to_string(rowEnd) + ") lie outside a grid of " +
+                                    std::to_string(grid.rows) + " rows");
+    }
+    const std::uint64_t needed = static_cast<std::uint64_t>(rowEnd - rowBegin) * grid.columns;
+    if (needed > capacity) {
+        throw std::length_error(std::string(operation) + ": " + std::to_string(needed) +
+                                " grid points do not fit a destination of " + std::to_string(capacity));
+    }
+    return static_cast<std::size_t>(needed);
+}
+
+// Writes f(point) for every point of rows [rowBegin, rowEnd), row by row, into out. The only walk
+// of a grid: every batch evaluation goes through it, so all of them index points alike.
+template <typename T, typename F>
+std::size_t fillGridRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
+                         std::span<T> out, F&& f) {
+    const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
+    std::size_t k = 0;
+    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
+        for (std::uint32_t i = 0; i < grid.columns; ++i) out[k++] = f(grid.point(i, j));
+    }
+    return count;
+}
+
+// Writes f(position) for every position into out; std::length_error before anything is written
+// when out is shorter than positions.
+template <typename T, typename P, typename F>
+std::size_t fillPositions(const char* operation, std::span<const P> positions, std::span<T> out, F&& f) {
+    if (positions.size() > out.size()) {
+        throw std::length_error(std::string(operation) + ": " + std::to_string(positions.size()) +
+                                " positions do not fit a destination of " + std::to_string(out.size()));
+    }
+    for (std::size_t k = 0; k < positions.size(); ++k) out[k] = f(positions[k]);
+    return positions.size();
+}
 
 }  // namespace Velora
