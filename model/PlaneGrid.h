@@ -49,27 +49,40 @@ inline std::size_t checkGridRows(const char* operation, const PlaneGrid& grid, s
     return static_cast<std::size_t>(needed);
 }
 
-// Writes f(point) for every point of rows [rowBegin, rowEnd), row by row, into out. The only walk
-// of a grid: every batch evaluation goes through it, so all of them index points alike.
+// Calls visit(k, point) for every point of rows [rowBegin, rowEnd), row by row, k counting from 0.
+// The only walk of a grid: every batch evaluation goes through it, so all of them index points
+// alike. The rows must have been checked (checkGridRows).
+template <typename V>
+void forEachGridPoint(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, V&& visit) {
+    std::size_t k = 0;
+    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
+        for (std::uint32_t i = 0; i < grid.columns; ++i) visit(k++, grid.point(i, j));
+    }
+}
+
+// Writes f(point) for every point of rows [rowBegin, rowEnd), row by row, into out.
 template <typename T, typename F>
 std::size_t fillGridRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
                          std::span<T> out, F&& f) {
     const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
-    std::size_t k = 0;
-    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
-        for (std::uint32_t i = 0; i < grid.columns; ++i) out[k++] = f(grid.point(i, j));
-    }
+    forEachGridPoint(grid, rowBegin, rowEnd, [&](std::size_t k, const Vec2& p) { out[k] = f(p); });
     return count;
+}
+
+// Throws std::length_error, naming `operation`, when `count` positions do not fit a destination of
+// `capacity` entries.
+inline void checkPositions(const char* operation, std::size_t count, std::size_t capacity) {
+    if (count > capacity) {
+        throw std::length_error(std::string(operation) + ": " + std::to_string(count) +
+                                " positions do not fit a destination of " + std::to_string(capacity));
+    }
 }
 
 // Writes f(position) for every position into out; std::length_error before anything is written
 // when out is shorter than positions.
 template <typename T, typename P, typename F>
 std::size_t fillPositions(const char* operation, std::span<const P> positions, std::span<T> out, F&& f) {
-    if (positions.size() > out.size()) {
-        throw std::length_error(std::string(operation) + ": " + std::to_string(positions.size()) +
-                                " positions do not fit a destination of " + std::to_string(out.size()));
-    }
+    checkPositions(operation, positions.size(), out.size());
     for (std::size_t k = 0; k < positions.size(); ++k) out[k] = f(positions[k]);
     return positions.size();
 }

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "math/Vector.h"
+#include "model/ChargeField.h"
+#include "model/EMField.h"
+#include "model/PlaneGrid.h"
+
+namespace Velora {
+
+// Batch evaluation of the dipole and charge fields over plane grids and position lists, into
+// buffers the caller owns. Each value is the point operation's own result at that point (the
+// same call, so the same rounding, NaN where it gives NaN), optionally narrowed to float by the
+// IEEE conversion (round to nearest). Nothing is allocated. A batch only reads its model, so any
+// number of threads may run batches on one model at once; the library starts no threads, and a
+// caller splits a grid's rows between its own.
+
+// Each the EMField operation of the same name; intensity is getIntensity.
+enum class DipoleQuantity : std::uint8_t {
+    electricField,
+    magneticField,
+    normalizedElectricField,
+    normalizedMagneticField,
+    electricFieldAmplitude,
+    magneticFieldAmplitude,
+    intensity,
+};
+
+// ChargeField's planar operations at points (x, z) of a plane through its axis.
+enum class ChargePlaneQuantity : std::uint8_t {
+    electricField,           // Vec2 (x, z)
+    electricFieldDirection,  // Vec2 (x, z)
+    magneticField,           // the signed scalar
+};
+
+// ChargeField's operations at positions in space, each a Vec3.
+enum class ChargeSpaceQuantity : std::uint8_t {
+    magneticField,
+    electricFieldDerivative,
+};
+
+// Which components of each result a batch writes, as a mask: bit i selects component i (x, y, z
+// of a vector in space; x, z of a planar vector). The selected components are written in index
+// order, side by side for each point. The empty mask selects every component.
+class Components {
+public:
+    constexpr Components() noexcept = default;
+    constexpr explicit Components(std::uint32_t mask) noexcept : mask_(mask) {}
+
+    static constexpr Components all() noexcept { return Components{}; }
+    // (x, z) of a vector in space: what a drawing of the XZ plane shows.
+    static constexpr Components xz() noexcept { return Components{0b101u}; }
+    // (x, y) of a vector in space: what a drawing of an XY plane shows.
+    static constexpr Components xy() noexcept { return Components{0b011u}; }
+    // y alone: the component perpendicular to the XZ plane.
+    static constexpr Components y() noexcept { return Components{0b010u}; }
+
+    constexpr std::uint32_t mask() const noexcept { return mask_; }
+
+private:
+    std::uint32_t mask_ = 0;
+};
+
+// The plane a dipole grid lies in. Grid point (u, v) stands for the position (u, 0, v) of the XZ
+// plane, or (u, v, height) of an XY plane.
+class DipoleGridPlane {
+public:
+    static constexpr DipoleGridPlane xz() noexcept { return DipoleGridPlane(true, 0.0); }
+    static constexpr DipoleGridPlane xy(double height) noexcept { return DipoleGridPlane(false, height); }
+
+    constexpr bool isXZ() const noexcept { return xz_; }
+    constexpr double height() const noexcept { return height_; }
+
+    Vec3 position(const Vec2& p) const noexcept {
+        return xz_ ? Vec3{p[0], 0.0, p[1]} : Vec3{p[0], p[1], height_};
+    }
+
+private:
+    constexpr DipoleGridPlane(bool xz, double height) noexcept : xz_(xz), height_(height) {}
+
+    bool xz_;
+    double height_;
+};
+
+// The components a batch writes for each point, resolved against its result's dimension.
+class ComponentSelection {
+public:
+    // Throws std::invalid_argument, naming `operation`, when the mask selects a component the
+    // result lacks.
+    ComponentSelection(const char* operation, Components components, std::size_t dimension);
+
+    std::size_t count() const noexcept { return count_; }
+    std::size_t operator[](std::size_t c) const noexcept { return index_[c]; }
+
+private:
+    std::array<std::uint8_t, 3> index_{};
+    std::size_t count_ = 0;
+};
+
+// Number of components of each quantity's result: 3 for a Vec3, 2 for a Vec2, 1 for a scalar.
+// Throws std::invalid_argument for a value outside the enumeration.
+std::size_t dimensionOf(DipoleQuantity quantity);
+std::size_t dimensionOf(ChargePlaneQuantity quantity);
+std::size_t dimensionOf(ChargeSpaceQuantity quantity);
+
+// One dipole quantity at time t (ignored by the amplitudes and the intensity). Holds a reference
+// to the field, which must outlive it. Output spans are doubles or floats, valuesPerPoint()
+// entries per point, row by row for a grid (point (i, j) of rows from rowBegin at
+// ((j − rowBegin)·columns + i)·valuesPerPoint()). Every batch returns the number of points it
+// wrote; a row range outside the grid (std::invalid_argument) or a destination too short for
+// them (std::length_error) is refused before anything is written.
+class DipoleBatch {
+public:
+    // Throws std::invalid_argument when `components` selects a component the quantity lacks.
+    DipoleBatch(const EMField& field, DipoleQuantity quantity, double t, Components components = {});
+
+    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
+
+    template <typename T>
+    std::size_t overGrid(DipoleGridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
+                         std::span<T> out) const;
+    template <typename T>
+    std::size_t overGrid(DipoleGridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
+        return overGrid(plane, grid, 0, grid.rows, out);
+    }
+    template <typename T>
+    std::size_t atPositions(std::span<const Vec3> positions, std::span<T> out) const;
+
+private:
+    const EMField& field;
+    DipoleQuantity quantity;
+    double t;
+    ComponentSelection selection;
+};
+
+// One planar charge quantity at time t over grids of the charge's plane, point (u, v) = (x, z).
+// Output as DipoleBatch.
+class ChargePlaneBatch {
+public:
+    ChargePlaneBatch(const ChargeField& field, ChargePlaneQuantity quantity, double t, Components components = {});
+
+    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
+
+    template <typename T>
+    std::size_t overGrid(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<T> out) const;
+    template <typename T>
+    std::size_t overGrid(const PlaneGrid& grid, std::span<T> out) const {
+        return overGrid(grid, 0, grid.rows, out);
+    }
+
+private:
+    const ChargeField& field;
+    ChargePlaneQuantity quantity;
+    double t;
+    ComponentSelection selection;
+};
+
+// One charge quantity in space at time t over positions. Output as DipoleBatch.
+class ChargeSpaceBatch {
+public:
+    ChargeSpaceBatch(const ChargeField& field, ChargeSpaceQuantity quantity, double t, Components components = {});
+
+    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
+
+    template <typename T>
+    std::size_t atPositions(std::span<const Vec3> positions, std::span<T> out) const;
+
+private:
+    const ChargeField& field;
+    ChargeSpaceQuantity quantity;
+    double t;
+    ComponentSelection selection;
+};
+
+// Defined for double and float in FieldGrid.cpp.
+extern template std::size_t DipoleBatch::overGrid<double>(DipoleGridPlane, const PlaneGrid&, std::uint32_t,
+                                                          std::uint32_t, std::span<double>) const;
+extern template std::size_t DipoleBatch::overGrid<float>(DipoleGridPlane, const PlaneGrid&, std::uint32_t,
+                                                         std::uint32_t, std::span<float>) const;
+extern template std::size_t DipoleBatch::atPositions<double>(std::span<const Vec3>, std::span<double>) const;
+extern template std::size_t DipoleBatch::atPositions<float>(std::span<const Vec3>, std::span<float>) const;
+extern template std::size_t ChargePlaneBatch::overGrid<double>(const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                               std::span<double>) const;
+extern template std::size_t ChargePlaneBatch::overGrid<float>(const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                              std::span<float>) const;
+extern template std::size_t ChargeSpaceBatch::atPositions<double>(std::span<const Vec3>, std::span<double>) const;
+extern template std::size_t ChargeSpaceBatch::atPositions<float>(std::span<const Vec3>, std::span<float>) const;
+
+}  // namespace Velora
