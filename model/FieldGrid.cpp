@@ -33,8 +33,8 @@ std::size_t writeGrid(const char* operation, const ComponentSelection& selection
 }
 
 template <typename T, typename F>
-std::size_t writePositions(const char* operation, const ComponentSelection& selection,
-                           std::span<const Vec3> positions, std::span<T> out, F f) {
+std::size_t writePositions(const char* operation, const ComponentSelection& selection, std::span<const Vec3> positions,
+                           std::span<T> out, F f) {
     const std::size_t n = selection.count();
     checkPositions(operation, positions.size(), out.size() / n);
     T* const base = out.data();
@@ -53,8 +53,7 @@ ComponentSelection::ComponentSelection(const char* operation, Components compone
     const std::uint32_t mask = components.mask() == 0 ? all : components.mask();
     if ((mask & ~all) != 0) {
         throw std::invalid_argument(std::string(operation) + ": component mask " + std::to_string(components.mask()) +
-                                    " selects components beyond the " + std::to_string(dimension) +
-                                    " of the result");
+                                    " selects components beyond the " + std::to_string(dimension) + " of the result");
     }
     for (std::size_t i = 0; i < dimension; ++i) {
         if ((mask >> i) & 1u) index_[count_++] = static_cast<std::uint8_t>(i);

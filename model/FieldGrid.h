@@ -75,9 +75,7 @@ public:
     constexpr bool isXZ() const noexcept { return xz_; }
     constexpr double height() const noexcept { return height_; }
 
-    Vec3 position(const Vec2& p) const noexcept {
-        return xz_ ? Vec3{p[0], 0.0, p[1]} : Vec3{p[0], p[1], height_};
-    }
+    Vec3 position(const Vec2& p) const noexcept { return xz_ ? Vec3{p[0], 0.0, p[1]} : Vec3{p[0], p[1], height_}; }
 
 private:
     constexpr DipoleGridPlane(bool xz, double height) noexcept : xz_(xz), height_(height) {}

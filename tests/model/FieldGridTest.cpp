@@ -63,9 +63,8 @@ std::vector<PlaneGrid> testGrids() {
 // coordinates among ordinary ones.
 std::vector<Vec3> testPositions(double chargeZ) {
     std::vector<Vec3> positions = {
-        {0.0, 0.0, 0.0},  {-0.0, 0.0, 0.0}, {0.0, 0.0, 2.5},  {0.0, 0.0, -1.25}, {0.0, 0.0, chargeZ},
-        {nan, 1.0, 2.0},  {1.0, inf, 2.0},  {1.0, 2.0, -inf}, {inf, inf, inf},   {1e-170, 0.0, 1e-170},
-        {1e200, -3.0, 4.0},
+        {0.0, 0.0, 0.0}, {-0.0, 0.0, 0.0}, {0.0, 0.0, 2.5}, {0.0, 0.0, -1.25},     {0.0, 0.0, chargeZ}, {nan, 1.0, 2.0},
+        {1.0, inf, 2.0}, {1.0, 2.0, -inf}, {inf, inf, inf}, {1e-170, 0.0, 1e-170}, {1e200, -3.0, 4.0},
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<double> u(-6.0, 6.0);
@@ -91,11 +90,13 @@ void expectMatches(const std::vector<double>& values, const std::vector<float>& 
     EXPECT_EQ(0, mismatches) << label;
 }
 
-
 const DipoleQuantity dipoleQuantities[] = {
-    DipoleQuantity::electricField,          DipoleQuantity::magneticField,
-    DipoleQuantity::normalizedElectricField, DipoleQuantity::normalizedMagneticField,
-    DipoleQuantity::electricFieldAmplitude, DipoleQuantity::magneticFieldAmplitude,
+    DipoleQuantity::electricField,
+    DipoleQuantity::magneticField,
+    DipoleQuantity::normalizedElectricField,
+    DipoleQuantity::normalizedMagneticField,
+    DipoleQuantity::electricFieldAmplitude,
+    DipoleQuantity::magneticFieldAmplitude,
     DipoleQuantity::intensity,
 };
 
@@ -103,13 +104,20 @@ const DipoleQuantity dipoleQuantities[] = {
 auto dipolePoint(DipoleQuantity quantity, double t) {
     return [quantity, t](const Vec3& p) {
         switch (quantity) {
-            case DipoleQuantity::electricField: return dipole.electricField(p, t);
-            case DipoleQuantity::magneticField: return dipole.magneticField(p, t);
-            case DipoleQuantity::normalizedElectricField: return dipole.normalizedElectricField(p, t);
-            case DipoleQuantity::normalizedMagneticField: return dipole.normalizedMagneticField(p, t);
-            case DipoleQuantity::electricFieldAmplitude: return dipole.electricFieldAmplitude(p);
-            case DipoleQuantity::magneticFieldAmplitude: return dipole.magneticFieldAmplitude(p);
-            case DipoleQuantity::intensity: return Vec3{dipole.getIntensity(p), 0.0, 0.0};
+            case DipoleQuantity::electricField:
+                return dipole.electricField(p, t);
+            case DipoleQuantity::magneticField:
+                return dipole.magneticField(p, t);
+            case DipoleQuantity::normalizedElectricField:
+                return dipole.normalizedElectricField(p, t);
+            case DipoleQuantity::normalizedMagneticField:
+                return dipole.normalizedMagneticField(p, t);
+            case DipoleQuantity::electricFieldAmplitude:
+                return dipole.electricFieldAmplitude(p);
+            case DipoleQuantity::magneticFieldAmplitude:
+                return dipole.magneticFieldAmplitude(p);
+            case DipoleQuantity::intensity:
+                return Vec3{dipole.getIntensity(p), 0.0, 0.0};
         }
         return Vec3{};
     };
@@ -136,15 +144,15 @@ TEST(FieldGrid, DipoleGridsRepeatThePointOperationsBitForBit) {
                     ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(values)));
                     ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(narrowed)));
                     const auto point = dipolePoint(quantity, t);
-                    expectMatches(values, narrowed, points, n, indices(n),
-                                  [&](std::size_t k) {
-                                      const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
-                                                                static_cast<std::uint32_t>(k / grid.columns));
-                                      const Vec3 at = plane.isXZ() ? Vec3{p[0], 0.0, p[1]} : Vec3{p[0], p[1], plane.height()};
-                                      return point(at);
-                                  },
-                                  "quantity " + std::to_string(static_cast<int>(quantity)) + ", t " +
-                                      std::to_string(t));
+                    expectMatches(
+                        values, narrowed, points, n, indices(n),
+                        [&](std::size_t k) {
+                            const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
+                                                      static_cast<std::uint32_t>(k / grid.columns));
+                            const Vec3 at = plane.isXZ() ? Vec3{p[0], 0.0, p[1]} : Vec3{p[0], p[1], plane.height()};
+                            return point(at);
+                        },
+                        "quantity " + std::to_string(static_cast<int>(quantity)) + ", t " + std::to_string(t));
                 }
             }
         }
@@ -189,9 +197,9 @@ TEST(FieldGrid, DipolePositionsRepeatThePointOperationsBitForBit) {
         ASSERT_EQ(positions.size(), batch.atPositions(std::span<const Vec3>(positions), std::span(values)));
         ASSERT_EQ(positions.size(), batch.atPositions(std::span<const Vec3>(positions), std::span(narrowed)));
         const auto point = dipolePoint(quantity, 1.25);
-        expectMatches(values, narrowed, positions.size(), n, indices(n),
-                      [&](std::size_t k) { return point(positions[k]); },
-                      "quantity " + std::to_string(static_cast<int>(quantity)));
+        expectMatches(
+            values, narrowed, positions.size(), n, indices(n), [&](std::size_t k) { return point(positions[k]); },
+            "quantity " + std::to_string(static_cast<int>(quantity)));
     }
 }
 
@@ -202,8 +210,11 @@ TEST(FieldGrid, ComponentMasksPickComponentsInIndexOrder) {
         Components components;
         std::vector<std::size_t> chosen;
     };
-    const Case cases[] = {{Components::xz(), {0, 2}}, {Components::xy(), {0, 1}}, {Components::y(), {1}},
-                          {Components{0b100u}, {2}},  {Components::all(), {0, 1, 2}}};
+    const Case cases[] = {{Components::xz(), {0, 2}},
+                          {Components::xy(), {0, 1}},
+                          {Components::y(), {1}},
+                          {Components{0b100u}, {2}},
+                          {Components::all(), {0, 1, 2}}};
     for (const Case& c : cases) {
         const DipoleBatch batch(dipole, DipoleQuantity::electricField, 0.5, c.components);
         ASSERT_EQ(c.chosen.size(), batch.valuesPerPoint());
@@ -211,13 +222,14 @@ TEST(FieldGrid, ComponentMasksPickComponentsInIndexOrder) {
         std::vector<float> narrowed(values.size());
         batch.overGrid(DipoleGridPlane::xz(), grid, std::span(values));
         batch.overGrid(DipoleGridPlane::xz(), grid, std::span(narrowed));
-        expectMatches(values, narrowed, points, c.chosen.size(), c.chosen,
-                      [&](std::size_t k) {
-                          const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
-                                                    static_cast<std::uint32_t>(k / grid.columns));
-                          return dipole.electricField(Vec3{p[0], 0.0, p[1]}, 0.5);
-                      },
-                      "mask " + std::to_string(c.components.mask()));
+        expectMatches(
+            values, narrowed, points, c.chosen.size(), c.chosen,
+            [&](std::size_t k) {
+                const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
+                                          static_cast<std::uint32_t>(k / grid.columns));
+                return dipole.electricField(Vec3{p[0], 0.0, p[1]}, 0.5);
+            },
+            "mask " + std::to_string(c.components.mask()));
     }
     // A mask beyond the result: a fourth component of a vector, a second of a scalar.
     EXPECT_THROW(DipoleBatch(dipole, DipoleQuantity::electricField, 0.0, Components{0b1000u}), std::invalid_argument);
@@ -240,18 +252,19 @@ TEST(FieldGrid, ChargePlaneGridsRepeatThePointOperationsBitForBit) {
                 std::vector<float> narrowed(points * n);
                 ASSERT_EQ(points, batch.overGrid(grid, std::span(values)));
                 ASSERT_EQ(points, batch.overGrid(grid, std::span(narrowed)));
-                expectMatches(values, narrowed, points, n, indices(n),
-                              [&](std::size_t k) {
-                                  const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
-                                                            static_cast<std::uint32_t>(k / grid.columns));
-                                  if (quantity == ChargePlaneQuantity::magneticField) {
-                                      return Vec2{charge.magneticField(t, p[0], p[1]), 0.0};
-                                  }
-                                  return quantity == ChargePlaneQuantity::electricField
-                                             ? charge.electricField(t, p[0], p[1])
-                                             : charge.electricFieldDirection(t, p[0], p[1]);
-                              },
-                              "quantity " + std::to_string(static_cast<int>(quantity)));
+                expectMatches(
+                    values, narrowed, points, n, indices(n),
+                    [&](std::size_t k) {
+                        const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
+                                                  static_cast<std::uint32_t>(k / grid.columns));
+                        if (quantity == ChargePlaneQuantity::magneticField) {
+                            return Vec2{charge.magneticField(t, p[0], p[1]), 0.0};
+                        }
+                        return quantity == ChargePlaneQuantity::electricField
+                                   ? charge.electricField(t, p[0], p[1])
+                                   : charge.electricFieldDirection(t, p[0], p[1]);
+                    },
+                    "quantity " + std::to_string(static_cast<int>(quantity)));
             }
         }
     }
@@ -283,13 +296,14 @@ TEST(FieldGrid, ChargePositionsRepeatThePointOperationsBitForBit) {
             std::vector<float> narrowed(values.size());
             ASSERT_EQ(positions.size(), batch.atPositions(std::span<const Vec3>(positions), std::span(values)));
             ASSERT_EQ(positions.size(), batch.atPositions(std::span<const Vec3>(positions), std::span(narrowed)));
-            expectMatches(values, narrowed, positions.size(), 3, indices(3),
-                          [&](std::size_t k) {
-                              return quantity == ChargeSpaceQuantity::magneticField
-                                         ? charge.magneticField(t, positions[k])
-                                         : charge.electricFieldDerivative(t, positions[k]);
-                          },
-                          "quantity " + std::to_string(static_cast<int>(quantity)));
+            expectMatches(
+                values, narrowed, positions.size(), 3, indices(3),
+                [&](std::size_t k) {
+                    return quantity == ChargeSpaceQuantity::magneticField
+                               ? charge.magneticField(t, positions[k])
+                               : charge.electricFieldDerivative(t, positions[k]);
+                },
+                "quantity " + std::to_string(static_cast<int>(quantity)));
         }
     }
 }
@@ -299,8 +313,8 @@ TEST(FieldGrid, RowRangesWriteTheirRowsFromTheStartOfTheDestination) {
     const DipoleBatch batch(dipole, DipoleQuantity::normalizedMagneticField, 0.3, Components::y());
     std::vector<double> whole(grid.pointCount());
     batch.overGrid(DipoleGridPlane::xz(), grid, std::span(whole));
-    for (const auto& [begin, end] : {std::pair{0u, 1u}, std::pair{2u, 5u}, std::pair{grid.rows - 1, grid.rows},
-                                    std::pair{3u, 3u}}) {
+    for (const auto& [begin, end] :
+         {std::pair{0u, 1u}, std::pair{2u, 5u}, std::pair{grid.rows - 1, grid.rows}, std::pair{3u, 3u}}) {
         const std::size_t count = static_cast<std::size_t>(end - begin) * grid.columns;
         std::vector<double> part(count + 1, -9.0);
         ASSERT_EQ(count, batch.overGrid(DipoleGridPlane::xz(), grid, begin, end, std::span(part)));

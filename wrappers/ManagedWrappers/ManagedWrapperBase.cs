@@ -12,8 +12,8 @@ using ManagedWrappers;
 /// One thread at a time may use a wrapper; nothing here is synchronised.
 /// </remarks>
 /// <typeparam name="T">
-/// The native class: <see cref="Velora.VeloraAPI"/>, <see cref="Velora.ChargeField"/> or
-/// <see cref="Velora.ProjectedChargeFields"/>.
+/// The native class: <see cref="Velora.VeloraAPI"/>, <see cref="Velora.ChargeField"/>,
+/// <see cref="Velora.ProjectedChargeFields"/> or <see cref="Velora.EMField"/>.
 /// </typeparam>
 public class ManagedWrapperBase<T> : IDisposable
     where T : unmanaged
@@ -72,7 +72,8 @@ public class ManagedWrapperBase<T> : IDisposable
     private static bool IsNativeClass =>
         typeof(T) == typeof(Velora.VeloraAPI)
         || typeof(T) == typeof(Velora.ChargeField)
-        || typeof(T) == typeof(Velora.ProjectedChargeFields);
+        || typeof(T) == typeof(Velora.ProjectedChargeFields)
+        || typeof(T) == typeof(Velora.EMField);
 
     private static void Release(IntPtr instance)
     {
@@ -87,6 +88,10 @@ public class ManagedWrapperBase<T> : IDisposable
         else if (typeof(T) == typeof(Velora.ProjectedChargeFields))
         {
             NativeMethods.velora_projected_fields_destroy(instance);
+        }
+        else if (typeof(T) == typeof(Velora.EMField))
+        {
+            NativeMethods.velora_em_field_destroy(instance);
         }
     }
 }

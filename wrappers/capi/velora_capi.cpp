@@ -11,15 +11,13 @@
 #include "math/Vector.h"
 #include "model/ChargeField.h"
 #include "model/ProjectedChargeFields.h"
+#include "wrappers/capi/capi_charge_field.h"
 #include "wrappers/capi/capi_entry.h"
 
 // The opaque handles are the native objects themselves, wrapped so that the C names stay distinct
 // from the C++ ones.
 struct velora_api {
     Velora::VeloraAPI impl;
-};
-struct velora_charge_field {
-    Velora::ChargeField impl;
 };
 struct velora_projected_fields {
     Velora::ProjectedChargeFields impl;

@@ -208,6 +208,130 @@ VELORA_CAPI_EXPORT velora_status velora_projected_fields_get_projected_electric_
 VELORA_CAPI_EXPORT velora_status velora_projected_fields_get_pointing_vector(
     const velora_projected_fields* fields, double t, velora_vec2* out);
 
+/* ---- Fields on grids ---------------------------------------------------------------------------
+ * One quantity of a model at time t over the rows [row_begin, row_end) of a velora_plane_grid, or
+ * over an array of positions, written into the caller's buffer `out` (double or float, the float
+ * forms narrowed to nearest) with `capacity` counted in elements of that buffer. Per point the
+ * selected components (see velora_components) lie side by side; points follow row by row from
+ * out[0]. Each value is the point query's own result at that point. On success *points_written
+ * holds the number of points. A capacity too small gets VELORA_ERROR_LENGTH, a row range outside
+ * the grid, an unknown quantity or plane, or a mask beyond the result VELORA_ERROR_INVALID_ARGUMENT;
+ * in every failure nothing is written. NULL for a handle, the grid or points_written is
+ * VELORA_ERROR_INVALID_ARGUMENT, and so is a NULL buffer or position array unless its length is 0.
+ * The caller owns every buffer; the library keeps no pointer after the call. These calls only read
+ * the model: several threads may run them on one handle at once, e.g. on disjoint row ranges. */
+
+typedef struct velora_em_field velora_em_field;
+
+/* The dipole quantities: each the point query of the same name (a vector in space, 3 components),
+ * and the intensity (a scalar). */
+typedef int32_t velora_dipole_quantity;
+enum {
+    VELORA_DIPOLE_ELECTRIC_FIELD = 0,
+    VELORA_DIPOLE_MAGNETIC_FIELD = 1,
+    VELORA_DIPOLE_NORMALIZED_ELECTRIC_FIELD = 2,
+    VELORA_DIPOLE_NORMALIZED_MAGNETIC_FIELD = 3,
+    VELORA_DIPOLE_ELECTRIC_AMPLITUDE = 4,
+    VELORA_DIPOLE_MAGNETIC_AMPLITUDE = 5,
+    VELORA_DIPOLE_INTENSITY = 6
+};
+
+/* The charge quantities: over a grid of the charge's plane at points (x, z), the planar electric
+ * field and its direction (x, z) and the signed planar magnetic field (a scalar); over positions,
+ * the magnetic field and the field derivative in space (x, y, z). */
+typedef int32_t velora_charge_quantity;
+enum {
+    VELORA_CHARGE_ELECTRIC_FIELD = 0,
+    VELORA_CHARGE_ELECTRIC_FIELD_DIRECTION = 1,
+    VELORA_CHARGE_MAGNETIC_FIELD = 2,
+    VELORA_CHARGE_MAGNETIC_FIELD_3D = 3,
+    VELORA_CHARGE_ELECTRIC_FIELD_DERIVATIVE = 4
+};
+
+/* The plane of a dipole grid: grid point (u, v) is the position (u, 0, v), or (u, v, height). */
+typedef int32_t velora_grid_plane;
+enum { VELORA_PLANE_XZ = 0, VELORA_PLANE_XY = 1 };
+
+/* Component mask: bit i selects component i of the result (x, y, z in space; x, z of a planar
+ * vector), written in index order; 0 selects them all. */
+typedef uint32_t velora_components;
+enum {
+    VELORA_COMPONENTS_ALL = 0,
+    VELORA_COMPONENT_0 = 1,
+    VELORA_COMPONENT_1 = 2,
+    VELORA_COMPONENT_2 = 4
+};
+
+/* A dipole model with the wave parameters of velora_api_set_wave_data, for the grid calls; release
+ * with velora_em_field_destroy (NULL does nothing). */
+VELORA_CAPI_EXPORT velora_status velora_em_field_create(double circular_frequency, double speed,
+                                                        double amplitude_dipole_moment, velora_em_field** out);
+VELORA_CAPI_EXPORT void velora_em_field_destroy(velora_em_field* field);
+
+/* Values per point that a quantity with a component mask writes, into *out. */
+VELORA_CAPI_EXPORT velora_status velora_dipole_values_per_point(velora_dipole_quantity quantity,
+                                                                velora_components components, size_t* out);
+VELORA_CAPI_EXPORT velora_status velora_charge_values_per_point(velora_charge_quantity quantity,
+                                                                velora_components components, size_t* out);
+
+/* A dipole quantity over rows of a grid of the XZ plane or of the XY plane at `height` (ignored for
+ * the XZ plane). */
+VELORA_CAPI_EXPORT velora_status velora_em_field_grid(const velora_em_field* field, velora_dipole_quantity quantity,
+                                                      velora_components components, double t,
+                                                      velora_grid_plane plane, double height,
+                                                      const velora_plane_grid* grid, uint32_t row_begin,
+                                                      uint32_t row_end, double* out, size_t capacity,
+                                                      size_t* points_written);
+VELORA_CAPI_EXPORT velora_status velora_em_field_grid_float(const velora_em_field* field,
+                                                            velora_dipole_quantity quantity,
+                                                            velora_components components, double t,
+                                                            velora_grid_plane plane, double height,
+                                                            const velora_plane_grid* grid, uint32_t row_begin,
+                                                            uint32_t row_end, float* out, size_t capacity,
+                                                            size_t* points_written);
+
+/* A dipole quantity at `count` positions. */
+VELORA_CAPI_EXPORT velora_status velora_em_field_positions(const velora_em_field* field,
+                                                           velora_dipole_quantity quantity,
+                                                           velora_components components, double t,
+                                                           const velora_vec3* positions, size_t count, double* out,
+                                                           size_t capacity, size_t* points_written);
+VELORA_CAPI_EXPORT velora_status velora_em_field_positions_float(const velora_em_field* field,
+                                                                 velora_dipole_quantity quantity,
+                                                                 velora_components components, double t,
+                                                                 const velora_vec3* positions, size_t count,
+                                                                 float* out, size_t capacity,
+                                                                 size_t* points_written);
+
+/* A planar charge quantity (the first three) over rows of a grid of the charge's plane, (u, v) =
+ * (x, z). */
+VELORA_CAPI_EXPORT velora_status velora_charge_field_grid(const velora_charge_field* field,
+                                                          velora_charge_quantity quantity,
+                                                          velora_components components, double t,
+                                                          const velora_plane_grid* grid, uint32_t row_begin,
+                                                          uint32_t row_end, double* out, size_t capacity,
+                                                          size_t* points_written);
+VELORA_CAPI_EXPORT velora_status velora_charge_field_grid_float(const velora_charge_field* field,
+                                                                velora_charge_quantity quantity,
+                                                                velora_components components, double t,
+                                                                const velora_plane_grid* grid, uint32_t row_begin,
+                                                                uint32_t row_end, float* out, size_t capacity,
+                                                                size_t* points_written);
+
+/* A charge quantity in space (the last two) at `count` positions. */
+VELORA_CAPI_EXPORT velora_status velora_charge_field_positions(const velora_charge_field* field,
+                                                               velora_charge_quantity quantity,
+                                                               velora_components components, double t,
+                                                               const velora_vec3* positions, size_t count,
+                                                               double* out, size_t capacity,
+                                                               size_t* points_written);
+VELORA_CAPI_EXPORT velora_status velora_charge_field_positions_float(const velora_charge_field* field,
+                                                                     velora_charge_quantity quantity,
+                                                                     velora_components components, double t,
+                                                                     const velora_vec3* positions, size_t count,
+                                                                     float* out, size_t capacity,
+                                                                     size_t* points_written);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,10 @@
+namespace Velora;
+
+/// <summary>
+/// Stands for the native dipole model in <see cref="ManagedWrapperBase{T}"/>. It carries no data;
+/// the object itself lives in native memory and is reached through
+/// <see cref="ManagedWrappers.DipoleFieldGrid"/>.
+/// </summary>
+public readonly struct EMField
+{
+}
