@@ -20,15 +20,16 @@ void store(const R& result, const ComponentSelection& selection, T* out) noexcep
     for (std::size_t c = 0; c < selection.count(); ++c) out[c] = static_cast<T>(component(result, selection[c]));
 }
 
-template <typename T, typename F>
+// f evaluated at at(point) for every grid point.
+template <typename T, typename At, typename F>
 std::size_t writeGrid(const char* operation, const ComponentSelection& selection, const PlaneGrid& grid,
-                      std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<T> out, F f) {
+                      std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<T> out, At at, F f) {
     const std::size_t n = selection.count();
     // Room counted in whole points, so that no product of counts can overflow.
     const std::size_t points = checkGridRows(operation, grid, rowBegin, rowEnd, out.size() / n);
     T* const base = out.data();
-    forEachGridPoint(grid, rowBegin, rowEnd,
-                     [&](std::size_t k, const Vec2& p) { store(f(p), selection, base + k * n); });
+    forEachGridPoint(grid, rowBegin, rowEnd, at,
+                     [&](std::size_t k, const auto& p) { store(f(p), selection, base + k * n); });
     return points;
 }
 
@@ -130,8 +131,9 @@ template <typename T>
 std::size_t DipoleBatch::overGrid(DipoleGridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
                                   std::uint32_t rowEnd, std::span<T> out) const {
     return withDipoleQuantity(field, quantity, t, [&](auto at) {
-        return writeGrid("DipoleBatch::overGrid", selection, grid, rowBegin, rowEnd, out,
-                         [&](const Vec2& p) { return at(plane.position(p)); });
+        return writeGrid(
+            "DipoleBatch::overGrid", selection, grid, rowBegin, rowEnd, out,
+            [&](const Vec2& p) { return plane.position(p); }, at);
     });
 }
 
@@ -159,7 +161,9 @@ template <typename T>
 std::size_t ChargePlaneBatch::overGrid(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
                                        std::span<T> out) const {
     const auto write = [&](auto at) {
-        return writeGrid("ChargePlaneBatch::overGrid", selection, grid, rowBegin, rowEnd, out, at);
+        return writeGrid(
+            "ChargePlaneBatch::overGrid", selection, grid, rowBegin, rowEnd, out, [](const Vec2& p) { return p; },
+            at);
     };
     switch (quantity) {
         case ChargePlaneQuantity::electricField:

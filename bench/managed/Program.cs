@@ -50,6 +50,7 @@ internal static class Program
 
     private static int Main(string[] args)
     {
+        if (args.Length > 0 && args[0] == "--grid") return GridBench.Run(args);
         string? emptyLibrary = null;
         string? output = null;
         for (int i = 0; i + 1 < args.Length; i += 2)

@@ -16,12 +16,16 @@ public class FieldGridTests
     private static double U(int k) => Grid.OriginX + (k % (int)Grid.Columns) * Grid.SpacingX;
     private static double V(int k) => Grid.OriginY + (k / (int)Grid.Columns) * Grid.SpacingY;
 
+    // Equal bit patterns, or NaN for NaN: which NaN a formula yields depends on the order in which
+    // the native compiler hands operands to the processor.
     private static void SameBits(double expected, double actual, string what) =>
-        Assert.True(BitConverter.DoubleToInt64Bits(expected) == BitConverter.DoubleToInt64Bits(actual),
+        Assert.True((double.IsNaN(expected) && double.IsNaN(actual)) ||
+                    BitConverter.DoubleToInt64Bits(expected) == BitConverter.DoubleToInt64Bits(actual),
                     $"{what}: expected {expected:R}, got {actual:R}");
 
     private static void SameBits(float expected, float actual, string what) =>
-        Assert.True(BitConverter.SingleToInt32Bits(expected) == BitConverter.SingleToInt32Bits(actual),
+        Assert.True((float.IsNaN(expected) && float.IsNaN(actual)) ||
+                    BitConverter.SingleToInt32Bits(expected) == BitConverter.SingleToInt32Bits(actual),
                     $"{what}: expected {expected:R}, got {actual:R}");
 
     public static TheoryData<DipoleQuantity> TimeDependent => new(
