@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the one table of `make bench` from the three result files of a run.
 
-  report.py NATIVE_JSON NUMPY_JSON MANAGED_JSON [MACHINE_TXT]
+  report.py NATIVE_JSON NUMPY_JSON MANAGED_JSON [MACHINE_TXT [MANAGED_GRID_JSON]]
 
 Native rows: time per sample (the median of the repetitions), its ratio to the floor (the fill of
 the same number of result bytes into a reused, already touched buffer) and, for the amplitude
@@ -121,6 +121,46 @@ def main():
         previous = group
         print("  ".join(str(c).ljust(w) if i in (0, 1, 4) else str(c).rjust(w)
                         for i, (c, w) in enumerate(zip(row, widths))))
+
+    grid = load(sys.argv[5] if len(sys.argv) > 5 else None)
+    if grid:
+        grid_table(native, grid)
+
+
+def grid_table(native, grid):
+    """Fields on grids from .NET against the native call of the same frame and against each other."""
+    info = grid["info"]
+    print()
+    print(f"Fields on grids: dipole E (x, z) over 512×512 XZ points into a reused float span, .NET on "
+          f"{info['processors']} cores")
+    rows = native_rows(native) if native else {}
+    points = grid["results"][0]["points"]
+    native_time = rows.get(("fieldGrid/electricXZFloat", points), (None, None, None))[0]
+    floor = next((r["seconds"] / r["points"] for r in grid["results"] if r["path"] == "floor"), None)
+    one = next((r["seconds"] for r in grid["results"] if r["path"].endswith(", 1 thread")), None)
+    table = []
+    if native_time:
+        table.append(("native DipoleBatch (1 core)", fmt_time(native_time), f"{native_time / floor:.0f}" if floor else "-",
+                      "reference"))
+    for r in grid["results"]:
+        per_point = r["seconds"] / r["points"]
+        if r["path"] == "floor":
+            table.append(("managed floor (Span.Fill)", fmt_time(per_point), "1", ""))
+            continue
+        note = ""
+        if r["threads"] == 1 and native_time:
+            note = f"{per_point / native_time:.3f}× the native call (goal ≤ 1.05)"
+        if r["threads"] > 1 and one:
+            speedup = one / r["seconds"]
+            note = f"{speedup:.2f}× one thread = {speedup / r['threads']:.2f}·threads (goal ≥ 0.8·threads)"
+        table.append((f"managed {r['path']}", fmt_time(per_point), f"{per_point / floor:.0f}" if floor else "-", note))
+    header = ("path", "time/point", "÷ floor", "ratio")
+    widths = [max(len(str(row[i])) for row in [header] + table) for i in range(len(header))]
+    line = "  ".join(h.ljust(w) for h, w in zip(header, widths))
+    print(line)
+    print("-" * len(line))
+    for row in table:
+        print("  ".join(str(c).ljust(w) if i in (0, 3) else str(c).rjust(w) for i, (c, w) in enumerate(zip(row, widths))))
 
 
 def order(path):

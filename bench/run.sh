@@ -43,6 +43,9 @@ build/bench/bench/velora_bench_dump "$maps" "${sizes[@]}"
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/numpy/amplitude_map.py \
     "$maps" "$out/numpy.json" "${sizes[@]}"
 rm -rf "$maps"
+# The dipole E over a grid, checked against the library's own grid; its rows join numpy.json.
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/numpy/field_grid.py \
+    build/bench/wrappers/capi/libvelora_native.so "$out/numpy.json"
 
 if command -v dotnet >/dev/null; then
     echo "== managed boundary" >&2
@@ -50,10 +53,16 @@ if command -v dotnet >/dev/null; then
         -p:VeloraNativeLibrary="$root/build/bench/wrappers/capi/libvelora_native.so" >&2
     "${pin[@]}" dotnet bench/managed/bin/Release/net10.0/VeloraBench.Managed.dll \
         --empty-lib build/bench/bench/libvelora_bench_empty.so --out "$out/managed.json"
+    # Fields on grids from several threads: pinned to eight cores (or all there are), not one.
+    grid_cores=$(( $(nproc) > 8 ? $(nproc) - 8 : 0 ))-$(( $(nproc) - 1 ))
+    grid_pin=(taskset -c "$grid_cores")
+    command -v taskset >/dev/null || grid_pin=()
+    "${grid_pin[@]}" dotnet bench/managed/bin/Release/net10.0/VeloraBench.Managed.dll --grid --out "$out/managed-grid.json"
 else
-    rm -f "$out/managed.json"
+    rm -f "$out/managed.json" "$out/managed-grid.json"
 fi
 
 echo >&2
 /usr/bin/python3 bench/report.py "$out/native.json" "$out/numpy.json" "$out/managed.json" "$out/machine.txt" \
+    "$out/managed-grid.json" \
     | tee "$out/table.txt"

@@ -182,6 +182,14 @@ def main():
     if os.path.exists(out_path):
         with open(out_path) as f:
             data = json.load(f)
+    if "numpy" not in data.get("info", {}):
+        umath = np.core._multiarray_umath
+        data["info"] = {
+            "numpy": np.__version__,
+            "python": sys.version.split()[0],
+            "simd_baseline": list(umath.__cpu_baseline__),
+            "simd_dispatch": [f for f in umath.__cpu_dispatch__ if umath.__cpu_features__.get(f)],
+        }
     data.setdefault("checks", []).append({"file": "fieldGrid", **checks})
     data.setdefault("results", []).extend(results)
     with open(out_path, "w") as f:
