@@ -56,8 +56,8 @@ inline std::size_t checkGridRows(const char* operation, const PlaneGrid& grid, s
 //
 // The points, mapped by `at` (to a position in space, say), are made a run at a time into a small
 // buffer and then visited from it: a field evaluated at a position just computed ties each point
-// to the next, while from the buffer the evaluations of neighbouring points overlap (about 2.5
-// times faster for the dipole's field). Each value is the same either way.
+// to the next, while from the buffer the evaluations of neighbouring points overlap (more than
+// twice as fast for the dipole's field). Each value is the same either way.
 template <typename At, typename V>
 void forEachGridPoint(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, At&& at, V&& visit) {
     constexpr std::uint32_t runLength = 64;
