@@ -38,5 +38,24 @@ public class NativeErrorTests
 
         Assert.Equal(1.0, api.GetIntensityForDirection(Math.PI / 2), 15);
         Assert.Equal(5, api.PlotIntensity(5).Length);
+        api.SetUpXYPlane(3, 0.1);
+        Assert.Empty(api.XZPlaneGetElectricAmplitudes());
+        Assert.Empty(api.XYPlaneGetAmplitudesOriginPoints());
+        Assert.Empty(api.XZPlaneGetMagneticAmplitudes(out float maximum));
+        Assert.Equal(0f, maximum);
+        Assert.Equal(0f, api.XZPlanePhaseSurfaceRadius());
+        Assert.Equal(0f, api.XYPlaneEqualIntensitySurfaceOuterRadius());
+    }
+
+    [Fact]
+    public void AmplitudesBeforeASurfaceAreAnInvalidOperation()
+    {
+        using var api = new VeloraAPI();
+        api.SetWaveData(1, 1);
+
+        var e = Assert.Throws<InvalidOperationException>(() => api.CalculateFieldAmplitudes(2, 4));
+
+        Assert.Contains("calculateFieldAmplitudes", e.Message);
+        Assert.Empty(api.XZPlaneGetAmplitudesOriginPoints());
     }
 }

@@ -45,7 +45,8 @@ void velora_api_destroy(velora_api* api) { destroy(api); }
 
 velora_status velora_api_set_wave_data(velora_api* api, double circular_frequency, double speed,
                                        double amplitude_dipole_moment) {
-    return command(__func__, api, [=](VeloraAPI& a) { a.setWaveData(circular_frequency, speed, amplitude_dipole_moment); });
+    return command(__func__, api,
+                   [=](VeloraAPI& a) { a.setWaveData(circular_frequency, speed, amplitude_dipole_moment); });
 }
 
 velora_status velora_api_set_up_xy_plane(velora_api* api, double height, double step) {
