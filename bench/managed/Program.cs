@@ -6,8 +6,9 @@
 //   - the same lists written by the span overloads into arrays reused from call to call, against a
 //     plain copy of the same native bytes into a reused array; and the scalar list's narrowing and
 //     maximum done with System.Numerics.Tensors' TensorPrimitives instead of the library's kernel;
-//   - a point query (GetIntensity) against an empty P/Invoke call, and against the cheapest call
-//     of the library's own C interface (the live-object count).
+//   - a point query (GetIntensity) against an empty P/Invoke call, against the cheapest call of
+//     the library's own C interface (the live-object count), and against its own C call made
+//     without the wrapper.
 // Each case and its reference run in blocks of their own, after warm-up rounds over all of them,
 // and the median of the repetitions is reported.
 //
@@ -40,6 +41,9 @@ internal static partial class Native
 
     [LibraryImport("velora_native")]
     internal static partial long velora_live_object_count();
+
+    [LibraryImport("velora_native")]
+    internal static partial int velora_api_get_intensity(IntPtr api, double x, double y, double z, out double result);
 
     // A function that does nothing, from a library of its own.
     [LibraryImport("velora_bench_empty")]
@@ -121,6 +125,7 @@ internal static class Program
         {
             new("GetIntensity", "empty call", QueryCalls, () => Queries(api), () => EmptyCalls()),
             new("GetIntensity", "live-object count", QueryCalls, () => Queries(api), () => CountCalls()),
+            new("GetIntensity", "its C call, unwrapped", QueryCalls, () => Queries(api), () => CQueries(instance)),
         };
 
         WarmUp(conversions.Concat(queries));
@@ -265,6 +270,18 @@ internal static class Program
     {
         float sum = 0f;
         for (int i = 0; i < QueryCalls; i++) sum += api.GetIntensity(1.0 + i * 1e-7, 0.5, 2.0);
+        return sum;
+    }
+
+    // The same query straight through the C interface: what the wrapper adds is the rest.
+    private static float CQueries(IntPtr api)
+    {
+        float sum = 0f;
+        for (int i = 0; i < QueryCalls; i++)
+        {
+            Check(Native.velora_api_get_intensity(api, 1.0 + i * 1e-7, 0.5, 2.0, out double intensity));
+            sum += (float)intensity;
+        }
         return sum;
     }
 
