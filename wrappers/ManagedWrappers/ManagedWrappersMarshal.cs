@@ -20,9 +20,9 @@ internal static class ManagedWrappersMarshal
     /// <summary>A new array with one point per element of <paramref name="vec"/>, in order.</summary>
     internal static PointF[] GetArrayFromVeloraPointVector(ReadOnlySpan<Vec2> vec)
     {
-        // Every element is written below, so the runtime need not zero the array first.
+        // Every element is written, so the runtime need not zero the array first.
         var result = GC.AllocateUninitializedArray<PointF>(vec.Length);
-        Narrowing.Narrow(vec, result);
+        CopyPoints(vec, result);
         return result;
     }
 
@@ -43,7 +43,7 @@ internal static class ManagedWrappersMarshal
     internal static float[] NarrowWithMaximum(ReadOnlySpan<double> values, out float maximum)
     {
         var result = GC.AllocateUninitializedArray<float>(values.Length);
-        maximum = Narrowing.NarrowWithMaximum(values, result);
+        NarrowWithMaximum(values, result, out maximum);
         return result;
     }
 
@@ -60,7 +60,7 @@ internal static class ManagedWrappersMarshal
     internal static float[] SecondComponentsWithMaximum(ReadOnlySpan<Vec2> points, out float maximum)
     {
         var result = GC.AllocateUninitializedArray<float>(points.Length);
-        maximum = Narrowing.SecondComponentsWithMaximum(points, result);
+        SecondComponentsWithMaximum(points, result, out maximum);
         return result;
     }
 

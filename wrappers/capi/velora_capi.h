@@ -87,7 +87,7 @@ typedef struct velora_point_list velora_point_list;
 
 /* ---- Diagnostics -------------------------------------------------------------------------------- */
 
-/* The message of the calling thread's last failing call, naming the function and what failed; ""
+/* The message of the calling thread's last failing call, naming the operation and what failed; ""
  * when none has failed. The library owns the text. It stays valid until the same thread's next
  * failing call replaces it; the thread's end does not free it, so another thread may read it after
  * the failing one has ended. Each thread that ever failed keeps one such text until the process
