@@ -227,7 +227,7 @@ internal static class ChargeViews
         svg.ColourBar(RightPanel, barY, 260, 12, Palette.Strength);
         svg.Text(RightPanel, barY + 28, Format.Magnitude(Math.Exp(weakest)), 11, "start", Palette.Tick);
         svg.Text(RightPanel + 260, barY + 28, Format.Magnitude(Math.Exp(strongest)), 11, "end", Palette.Tick);
-        var legend = new Legend(svg, RightPanel, barY + 50);
+        var legend = new Legend(svg, RightPanel - Legend.SampleWidth - 10, barY + 50);
         legend.Row("colour: the field's size |E|, on a logarithmic scale over the period");
         legend.Row(o.Charge > 0 ? "arrows: the direction of E, away from the positive charge" : "arrows: the direction of E, towards the negative charge");
     }

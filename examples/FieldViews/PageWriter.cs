@@ -49,6 +49,7 @@ internal static class PageWriter
             p { margin: 0.3rem 0 0.8rem; color: #444; }
             .row { display: flex; flex-wrap: wrap; gap: 1rem; align-items: flex-start; }
             figure { margin: 0; }
+            .row > figure:not(:only-child) { flex: 1 1 0; min-width: 280px; }
             figure img { display: block; max-width: 100%; height: auto; border: 1px solid #ddd; }
             figure img[hidden] { display: none; }
             figcaption { font-size: 0.85rem; color: #555; margin-top: 0.2rem; }
