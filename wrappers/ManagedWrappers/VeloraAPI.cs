@@ -19,7 +19,7 @@ namespace ManagedWrappers;
 /// surface calculations and <see cref="CalculateFieldAmplitudes"/> throw
 /// <see cref="InvalidOperationException"/>, as does <see cref="CalculateFieldAmplitudes"/> before a
 /// surface; the list getters then give empty lists, the radii 0, and <see cref="PlotIntensity"/> its
-/// full curve. A count whose results no .NET array or not the machine can hold throws
+/// full curve. A count whose results neither a .NET array nor the machine can hold throws
 /// <see cref="OutOfMemoryException"/> (or <see cref="ArgumentOutOfRangeException"/>).
 /// </remarks>
 public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
@@ -64,13 +64,14 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
     /// </exception>
     public void CalculateFieldAmplitudes(uint xzPlanePoints, uint xyPlanePoints)
     {
+        IntPtr api = GetInstance();
         // The XZ lists have 4·(n + 1) entries; the XY lists one ring of xyPlanePoints entries per
         // section point, two for the equal-intensity surface.
         NativeList.EnsureArrayCanHold(4 * ((ulong)xzPlanePoints + 1), nameof(CalculateFieldAmplitudes),
                                       $"each XZ list of {xzPlanePoints} line steps");
         NativeList.EnsureArrayCanHold(2 * (ulong)xyPlanePoints, nameof(CalculateFieldAmplitudes),
                                       $"each XY list of two rings of {xyPlanePoints} copies");
-        Ensure(velora_api_calculate_field_amplitudes(GetInstance(), xzPlanePoints, xyPlanePoints));
+        Ensure(velora_api_calculate_field_amplitudes(api, xzPlanePoints, xyPlanePoints));
     }
 
     // ---- Surface radii ----
@@ -308,8 +309,9 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
     /// </exception>
     public PointF[] PlotIntensity(uint points)
     {
+        IntPtr api = GetInstance();
         NativeList.EnsureArrayCanHold(points, nameof(PlotIntensity), $"the curve of {points} points");
-        Ensure(velora_api_plot_intensity(GetInstance(), points, out IntPtr list));
+        Ensure(velora_api_plot_intensity(api, points, out IntPtr list));
         try
         {
             Ensure(velora_point_list_data(list, out IntPtr data, out nuint length));
