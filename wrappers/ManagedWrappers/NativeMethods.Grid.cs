@@ -8,38 +8,38 @@ namespace ManagedWrappers;
 internal static unsafe partial class NativeMethods
 {
     [LibraryImport(Library)]
-    internal static partial int velora_em_field_create(double circularFrequency, double speed, double amplitudeDipoleMoment, out IntPtr field);
+    internal static partial NativeStatusCode velora_em_field_create(double circularFrequency, double speed, double amplitudeDipoleMoment, out IntPtr field);
 
     [LibraryImport(Library)]
     internal static partial void velora_em_field_destroy(IntPtr field);
 
     [LibraryImport(Library)]
-    internal static partial int velora_dipole_values_per_point(int quantity, uint components, out nuint count);
+    internal static partial NativeStatusCode velora_dipole_values_per_point(int quantity, uint components, out nuint count);
 
     [LibraryImport(Library)]
-    internal static partial int velora_charge_values_per_point(int quantity, uint components, out nuint count);
+    internal static partial NativeStatusCode velora_charge_values_per_point(int quantity, uint components, out nuint count);
 
     [LibraryImport(Library)]
-    internal static partial int velora_em_field_grid(IntPtr field, int quantity, uint components, double t, int plane, double height, in PlaneGrid grid, uint rowBegin, uint rowEnd, double* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_em_field_grid(IntPtr field, int quantity, uint components, double t, int plane, double height, in PlaneGrid grid, uint rowBegin, uint rowEnd, double* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial int velora_em_field_grid_float(IntPtr field, int quantity, uint components, double t, int plane, double height, in PlaneGrid grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_em_field_grid_float(IntPtr field, int quantity, uint components, double t, int plane, double height, in PlaneGrid grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial int velora_em_field_positions(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, double* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_em_field_positions(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, double* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial int velora_em_field_positions_float(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, float* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_em_field_positions_float(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, float* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial int velora_charge_field_grid(IntPtr field, int quantity, uint components, double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, double* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_charge_field_grid(IntPtr field, int quantity, uint components, double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, double* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial int velora_charge_field_grid_float(IntPtr field, int quantity, uint components, double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_charge_field_grid_float(IntPtr field, int quantity, uint components, double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial int velora_charge_field_positions(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, double* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_charge_field_positions(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, double* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial int velora_charge_field_positions_float(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, float* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_charge_field_positions_float(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, float* output, nuint capacity, out nuint pointsWritten);
 }
