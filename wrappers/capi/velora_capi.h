@@ -354,75 +354,67 @@ enum {
     VELORA_COMPONENT_2 = 4
 };
 
-/* A dipole model with the wave parameters of velora_api_set_wave_data, for the grid calls; release
- * with velora_em_field_destroy (NULL does nothing). */
-VELORA_CAPI_EXPORT velora_status velora_em_field_create(double circular_frequency, double speed,
-                                                        double amplitude_dipole_moment, velora_em_field** out);
+/* A new dipole model for the grid calls, with the wave parameters in the order of
+ * velora_api_set_wave_data, into *out; the caller owns it and releases it with
+ * velora_em_field_destroy. VELORA_ERROR_OUT_OF_MEMORY when it cannot be allocated. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_create(double circular_frequency, double speed,
+                                                                              double amplitude_dipole_moment,
+                                                                              velora_em_field** out);
+/* Releases a dipole model; NULL does nothing. */
 VELORA_CAPI_EXPORT void velora_em_field_destroy(velora_em_field* field);
 
-/* Values per point that a quantity with a component mask writes, into *out. */
-VELORA_CAPI_EXPORT velora_status velora_dipole_values_per_point(velora_dipole_quantity quantity,
-                                                                velora_components components, size_t* out);
-VELORA_CAPI_EXPORT velora_status velora_charge_values_per_point(velora_charge_quantity quantity,
-                                                                velora_components components, size_t* out);
+/* The values per point that `quantity` with the mask `components` writes, into *out;
+ * VELORA_ERROR_INVALID_ARGUMENT for an unknown quantity or a mask beyond its result. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_dipole_values_per_point(velora_dipole_quantity quantity,
+                                                                                      velora_components components,
+                                                                                      size_t* out);
+/* As velora_dipole_values_per_point, for a charge quantity. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_values_per_point(velora_charge_quantity quantity,
+                                                                                      velora_components components,
+                                                                                      size_t* out);
 
-/* A dipole quantity over rows of a grid of the XZ plane or of the XY plane at `height` (ignored for
- * the XZ plane). */
-VELORA_CAPI_EXPORT velora_status velora_em_field_grid(const velora_em_field* field, velora_dipole_quantity quantity,
-                                                      velora_components components, double t,
-                                                      velora_grid_plane plane, double height,
-                                                      const velora_plane_grid* grid, uint32_t row_begin,
-                                                      uint32_t row_end, double* out, size_t capacity,
-                                                      size_t* points_written);
-VELORA_CAPI_EXPORT velora_status velora_em_field_grid_float(const velora_em_field* field,
-                                                            velora_dipole_quantity quantity,
-                                                            velora_components components, double t,
-                                                            velora_grid_plane plane, double height,
-                                                            const velora_plane_grid* grid, uint32_t row_begin,
-                                                            uint32_t row_end, float* out, size_t capacity,
-                                                            size_t* points_written);
+/* A dipole quantity at time t over rows [row_begin, row_end) of a grid of the XZ plane, or of the XY
+ * plane at `height` (ignored for the XZ plane), into the caller's doubles; statuses as above. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_grid(
+    const velora_em_field* field, velora_dipole_quantity quantity, velora_components components, double t,
+    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
+    double* out, size_t capacity, size_t* points_written);
+/* As velora_em_field_grid, each value narrowed to the nearest float. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_grid_float(
+    const velora_em_field* field, velora_dipole_quantity quantity, velora_components components, double t,
+    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
+    float* out, size_t capacity, size_t* points_written);
 
-/* A dipole quantity at `count` positions. */
-VELORA_CAPI_EXPORT velora_status velora_em_field_positions(const velora_em_field* field,
-                                                           velora_dipole_quantity quantity,
-                                                           velora_components components, double t,
-                                                           const velora_vec3* positions, size_t count, double* out,
-                                                           size_t capacity, size_t* points_written);
-VELORA_CAPI_EXPORT velora_status velora_em_field_positions_float(const velora_em_field* field,
-                                                                 velora_dipole_quantity quantity,
-                                                                 velora_components components, double t,
-                                                                 const velora_vec3* positions, size_t count,
-                                                                 float* out, size_t capacity,
-                                                                 size_t* points_written);
+/* A dipole quantity at time t at `count` positions (borrowed), into the caller's doubles. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_positions(
+    const velora_em_field* field, velora_dipole_quantity quantity, velora_components components, double t,
+    const velora_vec3* positions, size_t count, double* out, size_t capacity, size_t* points_written);
+/* As velora_em_field_positions, each value narrowed to the nearest float. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_positions_float(
+    const velora_em_field* field, velora_dipole_quantity quantity, velora_components components, double t,
+    const velora_vec3* positions, size_t count, float* out, size_t capacity, size_t* points_written);
 
-/* A planar charge quantity (the first three) over rows of a grid of the charge's plane, (u, v) =
- * (x, z). */
-VELORA_CAPI_EXPORT velora_status velora_charge_field_grid(const velora_charge_field* field,
-                                                          velora_charge_quantity quantity,
-                                                          velora_components components, double t,
-                                                          const velora_plane_grid* grid, uint32_t row_begin,
-                                                          uint32_t row_end, double* out, size_t capacity,
-                                                          size_t* points_written);
-VELORA_CAPI_EXPORT velora_status velora_charge_field_grid_float(const velora_charge_field* field,
-                                                                velora_charge_quantity quantity,
-                                                                velora_components components, double t,
-                                                                const velora_plane_grid* grid, uint32_t row_begin,
-                                                                uint32_t row_end, float* out, size_t capacity,
-                                                                size_t* points_written);
+/* A planar charge quantity (the first three) at time t over rows [row_begin, row_end) of a grid of
+ * the charge's plane, (u, v) = (x, z), into the caller's doubles. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_grid(
+    const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
+    const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, double* out, size_t capacity,
+    size_t* points_written);
+/* As velora_charge_field_grid, each value narrowed to the nearest float. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_grid_float(
+    const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
+    const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, float* out, size_t capacity,
+    size_t* points_written);
 
-/* A charge quantity in space (the last two) at `count` positions. */
-VELORA_CAPI_EXPORT velora_status velora_charge_field_positions(const velora_charge_field* field,
-                                                               velora_charge_quantity quantity,
-                                                               velora_components components, double t,
-                                                               const velora_vec3* positions, size_t count,
-                                                               double* out, size_t capacity,
-                                                               size_t* points_written);
-VELORA_CAPI_EXPORT velora_status velora_charge_field_positions_float(const velora_charge_field* field,
-                                                                     velora_charge_quantity quantity,
-                                                                     velora_components components, double t,
-                                                                     const velora_vec3* positions, size_t count,
-                                                                     float* out, size_t capacity,
-                                                                     size_t* points_written);
+/* A charge quantity in space (the last two) at time t at `count` positions (borrowed), into the
+ * caller's doubles. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_positions(
+    const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
+    const velora_vec3* positions, size_t count, double* out, size_t capacity, size_t* points_written);
+/* As velora_charge_field_positions, each value narrowed to the nearest float. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_positions_float(
+    const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
+    const velora_vec3* positions, size_t count, float* out, size_t capacity, size_t* points_written);
 
 #ifdef __cplusplus
 }
