@@ -31,7 +31,29 @@ managed-test: deps
 	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
 	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
 
-test: native-test sanitize-test thread-test managed-test demo-test fuzz-test
+test: native-test sanitize-test thread-test managed-test demo-test fuzz-test cross-test
+
+# The native suites cross-built for Windows x64 (mingw-w64, run under Wine in a prefix of the build
+# tree's own) and Linux arm64 (run under qemu-user). GoogleTest is compiled for each from Debian's
+# sources (libgtest-dev). Wine's server is waited for, so nothing is left running.
+CROSS_PACKAGES := googletest wine wine64 g++-mingw-w64-x86-64-posix g++-aarch64-linux-gnu qemu-user
+WINE_PREFIX := $(CURDIR)/build/win-x64/wineprefix
+.PHONY: cross-test win-x64-test linux-arm64-test
+cross-test: win-x64-test linux-arm64-test
+
+win-x64-test: deps
+	@tools/ensure-packages.sh $(CROSS_PACKAGES)
+	cmake --preset win-x64
+	cmake --build --preset win-x64
+	WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --init
+	rc=0; ctest --preset win-x64 -j 8 || rc=$$?; \
+	  WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --stop; exit $$rc
+
+linux-arm64-test: deps
+	@tools/ensure-packages.sh $(CROSS_PACKAGES)
+	cmake --preset linux-arm64
+	cmake --build --preset linux-arm64
+	ctest --preset linux-arm64 -j 8
 
 # The main job: builds the native and the managed library and draws the views into out/.
 demo: deps
