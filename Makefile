@@ -49,6 +49,15 @@ win-x64-test: deps
 	rc=0; ctest --preset win-x64 -j 8 || rc=$$?; \
 	  WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --stop; exit $$rc
 
+# Remakes the golden file of result bits from this machine, which must be linux-x64: every other
+# platform's run is checked against it. Review the diff before committing it.
+.PHONY: golden
+golden: deps
+	@[ "$$(uname -sm)" = "Linux x86_64" ] || { echo "make golden runs on linux-x64 only" >&2; exit 1; }
+	cmake --preset dev
+	cmake --build --preset dev --target golden_generate
+	build/dev/tests/golden/golden_generate > tests/golden/golden.txt
+
 linux-arm64-test: deps
 	@tools/ensure-packages.sh $(CROSS_PACKAGES)
 	cmake --preset linux-arm64

@@ -27,10 +27,25 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 # `wine-run.sh --init` only makes the prefix: ctest gives a test's listing a few seconds, less
-# than a first start of Wine takes. `--stop` waits for the prefix's Wine server to exit.
-[ "${1:-}" = "--init" ] && exit 0
+# than a first start of Wine takes.
+# A first start of a Wine server costs about two seconds, so --init starts one that outlives
+# each program by half a minute; --stop ends it.
+if [ "${1:-}" = "--init" ]; then
+  "$wineserver" -p30 </dev/null >/dev/null 2>&1 || true
+  exit 0
+fi
 if [ "${1:-}" = "--stop" ]; then
+  "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w
   exit 0
 fi
-exec "$wine" "$@"
+# Wine's helper processes (services, device drivers) outlive the program by seconds and inherit
+# its output; through files, the caller (ctest reads a pipe to the end) need not wait for them.
+out="$(mktemp)"
+err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
+rc=0
+"$wine" "$@" >"$out" 2>"$err" || rc=$?
+cat "$out"
+cat "$err" >&2
+exit "$rc"
