@@ -31,7 +31,7 @@ managed-test: deps
 	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
 	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
 
-test: native-test sanitize-test thread-test managed-test demo-test fuzz-test cross-test
+test: native-test sanitize-test thread-test managed-test demo-test fuzz-test cross-test package-test
 
 # The native suites cross-built for Windows x64 (mingw-w64, run under Wine in a prefix of the build
 # tree's own) and Linux arm64 (run under qemu-user). GoogleTest is compiled for each from Debian's
@@ -63,6 +63,22 @@ linux-arm64-test: deps
 	cmake --preset linux-arm64
 	cmake --build --preset linux-arm64
 	ctest --preset linux-arm64 -j 8
+
+# One NuGet package with the native library of every platform built here (linux-x64, linux-arm64,
+# win-x64) in build/packages/; package-test checks its contents and runs a program that knows the
+# library only as that package, restored into a throw-away packages folder so no cache can mask it.
+PACKAGE := build/packages/Velora.ManagedWrappers.0.1.0.nupkg
+PACKAGE_CONSUMER_PACKAGES := $(CURDIR)/build/package-consumer/packages
+.PHONY: pack package-test
+pack: deps
+	@tools/ensure-packages.sh $(CROSS_PACKAGES)
+	dotnet pack wrappers/ManagedWrappers/ManagedWrappers.csproj -c Release -p:VeloraPackAllRuntimes=true -o build/packages
+
+package-test: pack
+	python3 tests/PackageConsumer/check_package.py $(PACKAGE)
+	rm -rf build/package-consumer tests/PackageConsumer/obj tests/PackageConsumer/bin
+	dotnet restore tests/PackageConsumer/PackageConsumer.csproj --packages $(PACKAGE_CONSUMER_PACKAGES)
+	dotnet run --project tests/PackageConsumer/PackageConsumer.csproj --no-restore
 
 # The main job: builds the native and the managed library and draws the views into out/.
 demo: deps
