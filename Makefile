@@ -67,12 +67,14 @@ linux-arm64-test: deps
 # One NuGet package with the native library of every platform built here (linux-x64, linux-arm64,
 # win-x64) in build/packages/; package-test checks its contents and runs a program that knows the
 # library only as that package, restored into a throw-away packages folder so no cache can mask it.
+# VELORA_EXTRA_NATIVES=DIR adds libraries built elsewhere, laid out as DIR/runtimes/<rid>/native/.
 PACKAGE := build/packages/Velora.ManagedWrappers.0.1.0.nupkg
 PACKAGE_CONSUMER_PACKAGES := $(CURDIR)/build/package-consumer/packages
 .PHONY: pack package-test
 pack: deps
 	@tools/ensure-packages.sh $(CROSS_PACKAGES)
-	dotnet pack wrappers/ManagedWrappers/ManagedWrappers.csproj -c Release -p:VeloraPackAllRuntimes=true -o build/packages
+	dotnet pack wrappers/ManagedWrappers/ManagedWrappers.csproj -c Release -p:VeloraPackAllRuntimes=true -o build/packages \
+	  $(if $(VELORA_EXTRA_NATIVES),-p:VeloraExtraNativesDir=$(abspath $(VELORA_EXTRA_NATIVES)))
 
 package-test: pack
 	python3 tests/PackageConsumer/check_package.py $(PACKAGE)
