@@ -24,11 +24,11 @@ internal sealed record ViewSettings
     public string Model { get; init; } = "radiation";
     public double WaveFrequency { get; init; } = 1.0;
     public double WaveSpeed { get; init; } = 1.0;
-    public double Time { get; init; }
+    public double Time { get; init; } = 4.0;
     public bool PhaseSurface { get; init; } = true;
     public double Intensity { get; init; } = 0.01;
     public double PlaneHeight { get; init; } = 2.0;
-    public double Extent { get; init; } = 10.0;
+    public double Extent { get; init; } = 8.0;
     public uint LineSteps { get; init; } = 64;
     public uint RingPoints { get; init; } = 24;
     public uint MapSize { get; init; } = 128;

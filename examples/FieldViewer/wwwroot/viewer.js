@@ -4,8 +4,8 @@
 
 (() => {
   const DEFAULTS = {
-    t: "0", speed: "1", omega: "1", c: "1", model: "radiation", surface: "phase", intensity: "0.01",
-    height: "2", extent: "10", lineSteps: "64", rings: "24", mapSize: "128",
+    t: "4", speed: "1", omega: "1", c: "1", model: "radiation", surface: "phase", intensity: "0.01",
+    height: "2", extent: "8", lineSteps: "64", rings: "24", mapSize: "128",
     q: "1", amplitude: "1", chargeOmega: "1", gridCells: "16", obsX: "2", obsY: "1", obsZ: "1.5",
   };
   // Settings the page keeps for itself; everything else goes to the server, which checks it.
@@ -24,6 +24,8 @@
     stats: [], frames: 0, lastFrame: null, drawPolylinesXZ, settings,
   };
   window.viewer = viewer;
+  // Nothing asked, nothing on its way and nothing waiting to be drawn.
+  viewer.idle = () => socketReady && !inFlight && !dirty && drawPending === null;
 
   let socket = null;
   let socketReady = false;
@@ -77,8 +79,8 @@
 
   function speed() {
     const s = Number(settings.speed);
-    const ok = settings.speed.trim() !== "" && Number.isFinite(s) && s > 0 && s <= 1e6;
-    reason("speed", ok ? "" : "the speed must be a number above 0 and at most 1000000 (time units per second)");
+    const ok = settings.speed.trim() !== "" && Number.isFinite(s) && s >= 1e-3 && s <= 1e6;
+    reason("speed", ok ? "" : "the speed must be from 0.001 to 1000000 time units per second");
     return ok ? s : null;
   }
 
@@ -112,7 +114,7 @@
     slider.addEventListener("change", pushUrl);
     $("play").addEventListener("click", () => setPlaying(!playing));
     $("reset").addEventListener("click", () => {
-      setPlaying(false);
+      setPlaying(false, false);
       Object.assign(settings, DEFAULTS);
       probe = null;
       showSettings();
@@ -120,7 +122,7 @@
       request();
       pushUrl();
     });
-    window.addEventListener("popstate", () => { setPlaying(false); readUrl(); showSettings(); speed(); request(); });
+    window.addEventListener("popstate", () => { setPlaying(false, false); readUrl(); showSettings(); speed(); request(); });
   }
 
   function syncSlider() {
@@ -132,15 +134,17 @@
     return String(Number(x.toPrecision(7)));
   }
 
-  function setPlaying(on) {
+  // Pausing records the time reached in the URL, unless the URL itself is what changed.
+  function setPlaying(on, record = true) {
     if (on && speed() === null) return;
+    const was = playing;
     playing = on;
     $("play").textContent = on ? "Pause" : "Play";
     document.body.dataset.playing = on ? "yes" : "no";
     if (on) {
       lastTick = performance.now();
       requestAnimationFrame(tick);
-    } else {
+    } else if (was && record) {
       history.replaceState(null, "", urlFor());
     }
   }
@@ -289,8 +293,9 @@
     };
   }
 
+  // Each frame starts from a fresh drawing state, so what is drawn depends on this frame alone.
   function clear(ctx) {
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.reset();
     ctx.fillStyle = "#fff";
     ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
   }
@@ -326,8 +331,9 @@
     ctx.moveTo(p.px(0), p.top); ctx.lineTo(p.px(0), p.top + p.size);
     ctx.moveTo(p.left, p.py(0)); ctx.lineTo(p.left + p.size, p.py(0));
     ctx.stroke();
-    text(ctx, xName, p.left + p.size + 6, p.top + p.size + 14, { size: 13, bold: true, color: COLORS.axis });
-    text(ctx, yName, p.left - 5, p.top - 6, { size: 13, bold: true, color: COLORS.axis, align: "right" });
+    // Axis names beside the frame, at the ends of the axes through the origin.
+    text(ctx, xName, p.left + p.size + 6, p.py(0) + 5, { size: 13, bold: true, color: COLORS.axis });
+    text(ctx, yName, p.px(0) + 6, p.top - 5, { size: 13, bold: true, color: COLORS.axis });
   }
 
   // An arrow from (x, y) along (dx, dy) pixels, cut to maxLength; a cut arrow gets a bar across its tail.
@@ -493,9 +499,9 @@
     const origins = arrays.xzOrigins;
     smoothLine(p, origins, COLORS.surface, 1.6);
 
-    // Arrows and markers at up to 16 points per quarter, so that each stays readable.
+    // Arrows and markers at up to 8 points per quarter, so that each stays readable.
     const perQuarter = d.lineSteps + 1;
-    const stride = Math.max(1, Math.ceil(perQuarter / 16));
+    const stride = Math.max(1, Math.ceil(perQuarter / 8));
     const ppu = pixelsPerUnit(d);
     const electric = arrays.xzElectric;
     const magnetic = arrays.xzMagnetic;
@@ -525,8 +531,9 @@
     }
     p.unclip();
 
-    // Right margin: the plane's trace, named at its height.
-    const traceY = Math.min(Math.max(p.py(d.height), p.top + 10), p.top + p.size - 4);
+    // Right margin: the plane's trace, named at its height but clear of the x axis's name.
+    let traceY = Math.min(Math.max(p.py(d.height), p.top + 30), p.top + p.size - 4);
+    if (Math.abs(traceY - p.py(0)) < 30) traceY = p.py(0) + (d.height >= 0 ? -18 : 32);
     text(ctx, "XY plane", p.left + p.size + 8, traceY - 2, { size: 11, color: COLORS.plane });
     text(ctx, `z = ${fmt(d.height)}`, p.left + p.size + 8, traceY + 11, { size: 11, color: COLORS.plane });
     text(ctx, d.surface === "phase" ? `r = ${fmt(d.radius)}` : `R = ${fmt(d.radius)}`, p.left + p.size + 8, p.top + 12, { size: 11, color: COLORS.surface });
@@ -586,8 +593,6 @@
     let ry = p.top + 12;
     text(ctx, "rings", p.left + p.size + 8, ry, { size: 11, bold: true, color: COLORS.ring });
     for (const r of radii) { ry += 15; text(ctx, `ρ = ${fmt(r)}`, p.left + p.size + 8, ry, { size: 11, color: COLORS.tick }); }
-    text(ctx, "axis at the", p.left + p.size + 8, p.py(0) - 2, { size: 11, color: COLORS.dipole });
-    text(ctx, "centre", p.left + p.size + 8, p.py(0) + 11, { size: 11, color: COLORS.dipole });
 
     let y = p.top + p.size + 36;
     arrow(ctx, 16, y - 4, ARROW_REFERENCE_PX, 0, COLORS.electric, 1.6);
@@ -596,7 +601,7 @@
     arrow(ctx, 16, y - 4, ARROW_REFERENCE_PX, 0, COLORS.magnetic, 1.6);
     text(ctx, `magnetic amplitude (around the ring); this length = ${fmt(d.reference)}, as in the XZ view`, 16 + ARROW_REFERENCE_PX + 8, y);
     y += 18;
-    text(ctx, `Electric arrows are cut at 0.8 of their ring's radius, any arrow at ${ARROW_MAX_PX} px (bar at the tail).`, 16, y, { size: 11, color: COLORS.tick });
+    text(ctx, `Electric arrows are cut at 0.8 of their ring's radius, any arrow at ${ARROW_MAX_PX} px (bar at the tail); the dot is the dipole axis.`, 16, y, { size: 11, color: COLORS.tick });
     y += 16;
     if (origins.length === 0) {
       text(ctx, `The sampled surface line does not reach the plane z = ${fmt(d.height)}: no ring.`, 16, y, { size: 12, color: COLORS.electric });
