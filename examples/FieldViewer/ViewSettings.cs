@@ -18,6 +18,7 @@ internal sealed record ViewSettings
     public const uint MaxMapSize = 256;
     public const uint MaxGridCells = 64;
     public const uint PatternPoints = 721;
+    public const int ArrowsPerQuarter = 8;        // amplitudes drawn along each quarter of the line
     public const double MinPathDistance = 0.01;
 
     public long Frame { get; init; }

@@ -87,10 +87,32 @@ internal sealed class ViewerSession : IDisposable
         }
         api_.CalculateFieldAmplitudes(s.LineSteps, s.RingPoints);
 
+        // The whole line crosses; the amplitudes only at the points where arrows and markers are
+        // drawn, every stride-th point of each quarter: a line of 10⁵ points then costs the
+        // transfer of its points alone.
         var magnetic = api_.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
+        var electric = api_.XZPlaneGetElectricAmplitudes();
+        var perQuarter = (int)s.LineSteps + 1;
+        var stride = (perQuarter + ViewSettings.ArrowsPerQuarter - 1) / ViewSettings.ArrowsPerQuarter;
+        var perQuarterSamples = (perQuarter + stride - 1) / stride;
+        var samples = magnetic.Length / perQuarter * perQuarterSamples;
+        var sampleIndex = new float[samples];
+        var sampleElectric = new PointF[samples];
+        var sampleMagnetic = new float[samples];
+        var k = 0;
+        for (var quarter = 0; quarter < magnetic.Length; quarter += perQuarter)
+        {
+            for (var j = 0; j < perQuarter; j += stride, k++)
+            {
+                sampleIndex[k] = quarter + j;
+                sampleElectric[k] = electric[quarter + j];
+                sampleMagnetic[k] = magnetic[quarter + j];
+            }
+        }
         w.Add("xzOrigins", api_.XZPlaneGetAmplitudesOriginPoints());
-        w.Add("xzElectric", api_.XZPlaneGetElectricAmplitudes());
-        w.Add("xzMagnetic", magnetic);
+        w.Add("xzSampleIndex", sampleIndex);
+        w.Add("xzElectric", sampleElectric);
+        w.Add("xzMagnetic", sampleMagnetic);
 
         // The facade's XY electric list keeps one component; the radial vectors come from the
         // point query at each origin point of the ring.
@@ -143,6 +165,7 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumber("omega", s.WaveFrequency);
         h.WriteNumber("c", s.WaveSpeed);
         h.WriteNumber("lineSteps", s.LineSteps);
+        h.WriteNumber("arrowStride", stride);
         h.WriteNumber("mapSize", n);
         h.WriteNumber("mapOriginX", grid.OriginX);
         h.WriteNumber("mapOriginZ", grid.OriginY);

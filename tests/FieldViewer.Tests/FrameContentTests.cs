@@ -46,8 +46,17 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         api.CalculateFieldAmplitudes(steps, rings);
 
         Assert.Equal(Flat(api.XZPlaneGetAmplitudesOriginPoints()), reply.Arrays["xzOrigins"]);
-        Assert.Equal(Flat(api.XZPlaneGetElectricAmplitudes()), reply.Arrays["xzElectric"]);
-        Assert.Equal(api.XZPlaneGetMagneticAmplitudes(out var magneticMaximum), reply.Arrays["xzMagnetic"]);
+        // The amplitudes cross at every stride-th point of each quarter, the quarter's last point
+        // always among them when the stride divides it.
+        var electric = api.XZPlaneGetElectricAmplitudes();
+        var magnetic = api.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
+        var perQuarter = (int)steps + 1;
+        var stride = reply.Dipole["arrowStride"]!.GetValue<int>();
+        Assert.Equal(Math.Max(1, (int)Math.Ceiling(perQuarter / (double)ViewSettings.ArrowsPerQuarter)), stride);
+        var sampled = Enumerable.Range(0, magnetic.Length).Where(i => i % perQuarter % stride == 0).ToArray();
+        Assert.Equal(sampled.Select(i => (float)i), reply.Arrays["xzSampleIndex"]);
+        Assert.Equal(Flat(sampled.Select(i => electric[i]).ToArray()), reply.Arrays["xzElectric"]);
+        Assert.Equal(sampled.Select(i => magnetic[i]), reply.Arrays["xzMagnetic"]);
         Assert.Equal(magneticMaximum, reply.Dipole["magneticMaximum"]!.GetValue<float>());
         var xyOrigins = api.XYPlaneGetAmplitudesOriginPoints();
         Assert.Equal(Flat(xyOrigins), reply.Arrays["xyOrigins"]);
@@ -56,7 +65,7 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         Assert.Equal(Flat(xyOrigins.Select(o => api.XYPlaneGetElectricAmplitude(o.X, o.Y, height)).ToArray()), reply.Arrays["xyElectric"]);
         Assert.Equal(Flat(api.XYPlaneGetMagneticAmplitudes()), reply.Arrays["xyMagnetic"]);
         Assert.Equal(Flat(api.PlotIntensity(ViewSettings.PatternPoints)), reply.Arrays["pattern"]);
-        Assert.Equal(4 * (steps + 1), (uint)reply.Arrays["xzMagnetic"].Length);
+        Assert.Equal(4 * (steps + 1), (uint)reply.Arrays["xzOrigins"].Length / 2);
 
         var radius = phase ? api.XZPlanePhaseSurfaceRadius() : api.XZPlaneEqualIntensitySurfaceRadius();
         Assert.Equal(radius, reply.Dipole["radius"]!.GetValue<float>());

@@ -499,26 +499,25 @@
     const origins = arrays.xzOrigins;
     smoothLine(p, origins, COLORS.surface, 1.6);
 
-    // Arrows and markers at up to 8 points per quarter, so that each stays readable.
-    const perQuarter = d.lineSteps + 1;
-    const stride = Math.max(1, Math.ceil(perQuarter / 8));
+    // Arrows and markers at the points the server sampled, up to 8 per quarter of the line.
+    const stride = d.arrowStride;
+    const index = arrays.xzSampleIndex;
     const ppu = pixelsPerUnit(d);
     const electric = arrays.xzElectric;
     const magnetic = arrays.xzMagnetic;
     let spacing = Infinity;
-    for (let i = stride; i < perQuarter; i += stride) {
+    for (let i = stride; i <= d.lineSteps; i += stride) {
       spacing = Math.min(spacing, Math.hypot(p.px(origins[2 * i]) - p.px(origins[2 * (i - stride)]), p.py(origins[2 * i + 1]) - p.py(origins[2 * (i - stride) + 1])));
     }
     const limit = Math.max(10, Math.min(ARROW_MAX_PX, 0.9 * spacing));
-    for (let i = 0; i < magnetic.length; i++) {
-      if ((i % perQuarter) % stride !== 0) continue;
-      const b = magnetic[i];
+    for (let k = 0; k < index.length; k++) {
+      const i = index[k], b = magnetic[k];
       const size = Math.min(1, Math.abs(b) / ref);
       if (b !== 0) marker(ctx, p.px(origins[2 * i]), p.py(origins[2 * i + 1]), 2.5 + 4.5 * size, b > 0, COLORS.magnetic);
     }
-    for (let i = 0; i < magnetic.length; i++) {
-      if ((i % perQuarter) % stride !== 0) continue;
-      arrow(ctx, p.px(origins[2 * i]), p.py(origins[2 * i + 1]), electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.6, limit);
+    for (let k = 0; k < index.length; k++) {
+      const i = index[k];
+      arrow(ctx, p.px(origins[2 * i]), p.py(origins[2 * i + 1]), electric[2 * k] * ppu, -electric[2 * k + 1] * ppu, COLORS.electric, 1.6, limit);
     }
     // The dipole: its moment p(t) along z.
     const ox = p.px(0), oy = p.py(0);
