@@ -46,9 +46,17 @@ internal sealed class ViewerApp : IAsyncDisposable
         var pages = Pages.ToDictionary(p => p.Key, p => (Bytes: ReadResource(p.Value.Resource), p.Value.ContentType));
 
         app.UseWebSockets(new WebSocketOptions { KeepAliveInterval = TimeSpan.FromSeconds(30) });
+        var loopbackOnly = IPAddress.IsLoopback(options.Address);
         app.Run(async context =>
         {
             var request = context.Request;
+            // On loopback, a name other than the machine's own is a page of another site that
+            // had its name resolved to this machine: it gets nothing.
+            if (loopbackOnly && !IsLoopbackName(request.Host.Host))
+            {
+                context.Response.StatusCode = StatusCodes.Status400BadRequest;
+                return;
+            }
             if (request.Path == "/ws")
             {
                 await AcceptSession(context, sessions, app.Lifetime.ApplicationStopping);
@@ -127,6 +135,10 @@ internal sealed class ViewerApp : IAsyncDisposable
             && uri.Scheme == "http"
             && string.Equals(uri.Authority, request.Host.Value, StringComparison.OrdinalIgnoreCase);
     }
+
+    private static bool IsLoopbackName(string host) =>
+        string.Equals(host, "localhost", StringComparison.OrdinalIgnoreCase)
+        || (IPAddress.TryParse(host.Trim('[', ']'), out var address) && IPAddress.IsLoopback(address));
 
     private static byte[] ReadResource(string name)
     {

@@ -90,6 +90,21 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         Assert.Contains("403", refused.Message);
     }
 
+    [Theory]
+    [InlineData("/", "evil.example", 400)]
+    [InlineData("/ws", "evil.example:80", 400)]
+    [InlineData("/", "localhost", 200)]
+    [InlineData("/viewer.js", "127.0.0.1", 200)]
+    [InlineData("/other", "127.0.0.1", 404)]
+    public async Task OnLoopbackOnlyTheMachinesOwnNamesAreServed(string path, string host, int status)
+    {
+        using var http = new HttpClient();
+        using var request = new HttpRequestMessage(HttpMethod.Get, new Uri(server.Url, path));
+        request.Headers.Host = host;
+        using var response = await http.SendAsync(request);
+        Assert.Equal(status, (int)response.StatusCode);
+    }
+
     [Fact]
     public async Task FiftySessionsPlayingTogether()
     {
