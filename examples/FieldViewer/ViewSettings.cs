@@ -36,9 +36,9 @@ internal sealed record ViewSettings
     public double Charge { get; init; } = 1.0;
     public double ChargeAmplitude { get; init; } = 1.0;
     public double ChargeFrequency { get; init; } = 1.0;
-    public double ObserverX { get; init; } = 2.0;
+    public double ObserverX { get; init; } = 3.0;
     public double ObserverY { get; init; } = 1.0;
-    public double ObserverZ { get; init; } = 1.5;
+    public double ObserverZ { get; init; } = -1.0;
     public uint GridCells { get; init; } = 16;
     public double? ProbeX { get; init; }
     public double? ProbeZ { get; init; }

@@ -169,8 +169,8 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         await viewer.Page.Mouse.MoveAsync((float)(box.X + at[0] + 40), (float)(box.Y + at[1] + 30), new() { Steps = 5 });
         await viewer.Page.Mouse.UpAsync();
         await viewer.SettleAsync();
-        Assert.NotEqual("2", await viewer.Page.InputValueAsync("#obsX"));
-        Assert.NotEqual("1.5", await viewer.Page.InputValueAsync("#obsZ"));
+        Assert.NotEqual("3", await viewer.Page.InputValueAsync("#obsX"));
+        Assert.NotEqual("-1", await viewer.Page.InputValueAsync("#obsZ"));
         Assert.Equal("1", await viewer.Page.InputValueAsync("#obsY"));
         Assert.Contains("obsX=", viewer.Page.Url);
         Assert.Empty(viewer.Errors);

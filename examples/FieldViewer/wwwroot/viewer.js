@@ -6,7 +6,7 @@
   const DEFAULTS = {
     t: "4", speed: "1", omega: "1", c: "1", model: "radiation", surface: "phase", intensity: "0.01",
     height: "2", extent: "8", lineSteps: "64", rings: "24", mapSize: "128",
-    q: "1", amplitude: "1", chargeOmega: "1", gridCells: "16", obsX: "2", obsY: "1", obsZ: "1.5",
+    q: "1", amplitude: "1", chargeOmega: "1", gridCells: "16", obsX: "3", obsY: "1", obsZ: "-1",
   };
   // Settings the page keeps for itself; everything else goes to the server, which checks it.
   const PAGE_ONLY = new Set(["speed"]);
@@ -16,7 +16,7 @@
   };
   const ARROW_REFERENCE_PX = 30;   // drawn length of the reference amplitude
   const ARROW_MAX_PX = 46;         // no arrow is drawn longer; longer ones are cut and marked
-  const VECTOR_PX = 110;           // the charge's vectors at their largest over the period
+  const VECTOR_PX = 80;            // the charge's vectors at their largest over the period
 
   const $ = (id) => document.getElementById(id);
   const settings = { ...DEFAULTS };
@@ -280,15 +280,16 @@
   }
 
   // A square plot of a plane: (x, y) of the plane to canvas pixels, y up.
-  function plot(ctx, extent, left = 64, top = 56, size = 440) {
+  function plot(ctx, extent, left = 64, top = 56, size = 440, centre = [0, 0]) {
     const scale = size / (2 * extent);
+    const [ux, uy] = centre;
     return {
       ctx, extent, left, top, size, scale,
-      px: (x) => left + (x + extent) * scale,
-      py: (y) => top + (extent - y) * scale,
+      px: (x) => left + (x - ux + extent) * scale,
+      py: (y) => top + (extent - y + uy) * scale,
       clip() { ctx.save(); ctx.beginPath(); ctx.rect(left, top, size, size); ctx.clip(); },
       unclip() { ctx.restore(); },
-      toPlane(cx, cy) { return { x: (cx - left) / scale - extent, y: extent - (cy - top) / scale }; },
+      toPlane(cx, cy) { return { x: (cx - left) / scale - extent + ux, y: extent - (cy - top) / scale + uy }; },
       inside(cx, cy) { return cx >= left && cx <= left + size && cy >= top && cy <= top + size; },
     };
   }
@@ -646,12 +647,17 @@
     text(ctx, q > 0 ? "+" : q < 0 ? "−" : "0", x, y + 5, { size: 14, bold: true, align: "center", color: "#111" });
   }
 
+  // The oblique view frames the axes, the path and P, with room around P for its vectors.
   function obliquePlot(ctx, c) {
     const o = c.observation;
     const axisLength = 1.25 * Math.max(c.amplitude, Math.abs(o[0]), Math.abs(o[1]), Math.abs(o[2]), 0.5);
-    const reach = Math.max(...[c.xAxis, c.yAxis, c.zAxis].flatMap((a) => [Math.abs(a[0]), Math.abs(a[1])])) * axisLength;
-    const extent = 1.15 * Math.max(reach, Math.abs(c.observer[0] - c.center[0]), Math.abs(c.observer[1] - c.center[1]));
-    const p = plot(ctx, extent);
+    const points = [c.center, c.observer, c.pathTop, c.pathBottom,
+      ...[c.xAxis, c.yAxis, c.zAxis].map((a) => [c.center[0] + 1.1 * axisLength * a[0], c.center[1] + 1.1 * axisLength * a[1]])];
+    const xs = points.map((q) => q[0]), ys = points.map((q) => q[1]);
+    const [x0, x1, y0, y1] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
+    const half = Math.max(x1 - x0, y1 - y0) / 2;
+    const room = VECTOR_PX + 12;
+    const p = plot(ctx, half / (1 - room / 220), 64, 56, 440, [(x0 + x1) / 2, (y0 + y1) / 2]);
     p.axisLength = axisLength;
     return p;
   }
@@ -705,7 +711,7 @@
     const names = ["B, magnetic field", "∂E/∂t, field derivative", "∂E/∂t × B, the flux vector"];
     vectors.forEach(([v, max, color], k) => {
       arrow(ctx, 16, y - 4, 30, 0, color, 2.4);
-      text(ctx, `${names[k]}: drawn ${fmt(len(v))}; full length ${VECTOR_PX} px = ${fmt(max)}, its largest over T`, 54, y);
+      text(ctx, `${names[k]}: projected size ${fmt(len(v))}; ${VECTOR_PX} px stand for ${fmt(max)}, its largest over T`, 54, y);
       y += 18;
     });
     text(ctx, "Drawn vectors are the projections at P; each has its own scale.", 16, y, { size: 11, color: COLORS.tick });
