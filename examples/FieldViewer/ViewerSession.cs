@@ -139,8 +139,13 @@ internal sealed class ViewerSession : IDisposable
         FieldMapSampler.Fill(api_, s.Time, grid, map_);
         w.Add("fieldMap", map_, n * n);
 
-        // The arrow scale: the amplitude at a quarter of the half-width, across the axis.
-        var reference = Length(api_.XZPlaneGetElectricAmplitude(s.Extent / 4, 0, 0));
+        // The arrow scale. On the phase surface the amplitude at a quarter of the half-width across
+        // the axis, the same while t runs so that the fall-off shows; on the equal-intensity
+        // surface the amplitude on it, at the top of its circle.
+        var (referenceX, referenceZ) = s.PhaseSurface
+            ? (s.Extent / 4, 0.0)
+            : ((double)api_.XZPlaneEqualIntensitySurfaceRadius(), (double)api_.XZPlaneEqualIntensitySurfaceRadius());
+        var reference = Length(api_.XZPlaneGetElectricAmplitude(referenceX, 0, referenceZ));
         var period = TwoPi / s.WaveFrequency;
 
         h.WriteStartObject("dipole");
@@ -159,6 +164,8 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumber("magneticMaximum", magneticMaximum);
         h.WriteNumber("xyElectricMaximum", xyElectricMaximum);
         h.WriteNumber("reference", reference);
+        h.WriteNumber("referenceX", referenceX);
+        h.WriteNumber("referenceZ", referenceZ);
         h.WriteNumber("extent", s.Extent);
         h.WriteNumber("height", s.PlaneHeight);
         h.WriteNumber("intensity", s.Intensity);

@@ -22,6 +22,13 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
             await viewer.Page.Locator("#" + view).ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, view + ".png") });
         }
 
+        await viewer.Page.ClickAsync("input[name=surface][value=intensity]");
+        await viewer.SettleAsync();
+        foreach (var view in new[] { "figure-xz", "figure-xy" })
+        {
+            await viewer.Page.Locator("#" + view).ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, view + "-intensity.png") });
+        }
+
         Assert.Empty(viewer.Errors);
         Assert.NotEmpty(viewer.Requests);
         Assert.All(viewer.Requests, url => Assert.Equal("127.0.0.1", new Uri(url).Host));

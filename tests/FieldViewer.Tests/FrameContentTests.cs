@@ -74,6 +74,9 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
             : [api.XYPlaneEqualIntensitySurfaceInnerRadius(), api.XYPlaneEqualIntensitySurfaceOuterRadius()];
         Assert.Equal(ringRadii, reply.Dipole["ringRadii"]!.AsArray().Select(r => r!.GetValue<float>()));
         Assert.Equal(api.GetCurrentDipoleMoment(t), reply.Dipole["moment"]!.GetValue<double>());
+        var at = phase ? (X: extent / 4, Z: 0.0) : (X: (double)radius, Z: (double)radius);
+        var reference = api.XZPlaneGetElectricAmplitude(at.X, 0, at.Z);
+        Assert.Equal(Math.Sqrt((double)reference.X * reference.X + (double)reference.Y * reference.Y), reply.Dipole["reference"]!.GetValue<double>());
 
         // The map: the magnetic field at t at the centres of a 16 × 16 grid over the half-width.
         var spacing = 2 * extent / 16;

@@ -542,7 +542,7 @@
     let y = p.top + p.size + 36;
     const x0 = 16;
     arrow(ctx, x0, y - 4, ARROW_REFERENCE_PX, 0, COLORS.electric, 1.6);
-    text(ctx, `electric amplitude; this length = ${fmt(d.reference)} (|E| at x = ${fmt(d.extent / 4)} on the x axis)`, x0 + ARROW_REFERENCE_PX + 8, y);
+    text(ctx, `electric amplitude; this length = ${fmt(d.reference)} (|E| at x = ${fmt(d.referenceX)}, z = ${fmt(d.referenceZ)})`, x0 + ARROW_REFERENCE_PX + 8, y);
     y += 18;
     arrow(ctx, x0, y - 4, ARROW_MAX_PX + 8, 0, COLORS.electric, 1.6, ARROW_MAX_PX);
     text(ctx, `cut at ${ARROW_MAX_PX} px (or the gap between arrows), bar at the tail`, x0 + ARROW_MAX_PX + 8, y);
@@ -578,21 +578,32 @@
     }
     ctx.setLineDash([]);
     const ppu = pixelsPerUnit(d);
-    const stride = Math.max(1, Math.ceil(ring / 48));
+    // Per ring: arrows at most every 14 px around it, each no longer than the gap to the next,
+    // and an electric one no longer than 0.8 of the radius, so that none crosses the centre.
+    const strides = radii.map((r) => {
+      const around = 2 * Math.PI * Math.abs(r) * p.scale;
+      return ring === 0 ? 1 : Math.max(1, Math.ceil(ring / 48), Math.ceil(ring * 14 / Math.max(around, 1e-9)));
+    });
     for (let i = 0; i < origins.length / 2; i++) {
-      if (ring === 0 || (i % ring) % stride !== 0) continue;
+      const k = Math.floor(i / ring);
+      if (ring === 0 || (i % ring) % strides[k] !== 0) continue;
       const x = p.px(origins[2 * i]), y = p.py(origins[2 * i + 1]);
       const rho = Math.hypot(origins[2 * i], origins[2 * i + 1]) * p.scale;
-      // An electric arrow never reaches the centre: the inner ring's inward arrows stay inward.
-      arrow(ctx, x, y, electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.6, Math.min(ARROW_MAX_PX, 0.8 * rho));
-      arrow(ctx, x, y, magnetic[2 * i] * ppu, -magnetic[2 * i + 1] * ppu, COLORS.magnetic, 1.6, ARROW_MAX_PX);
+      const gap = 2 * Math.PI * rho * strides[k] / ring;
+      const limit = Math.min(ARROW_MAX_PX, Math.max(6, 0.9 * gap));
+      arrow(ctx, x, y, electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.6, Math.min(limit, 0.8 * rho));
+      arrow(ctx, x, y, magnetic[2 * i] * ppu, -magnetic[2 * i + 1] * ppu, COLORS.magnetic, 1.6, limit);
     }
     ctx.fillStyle = COLORS.dipole; ctx.beginPath(); ctx.arc(p.px(0), p.py(0), 3.5, 0, 2 * Math.PI); ctx.fill();
     p.unclip();
 
     let ry = p.top + 12;
     text(ctx, "rings", p.left + p.size + 8, ry, { size: 11, bold: true, color: COLORS.ring });
-    for (const r of radii) { ry += 15; text(ctx, `ρ = ${fmt(r)}`, p.left + p.size + 8, ry, { size: 11, color: COLORS.tick }); }
+    radii.forEach((r, k) => {
+      ry += 15;
+      text(ctx, `ρ = ${fmt(r)}`, p.left + p.size + 8, ry, { size: 11, color: COLORS.tick });
+      if (ring > 0 && strides[k] > 1) { ry += 13; text(ctx, `arrows every ${strides[k]}th`, p.left + p.size + 8, ry, { size: 10, color: COLORS.tick }); }
+    });
 
     let y = p.top + p.size + 36;
     arrow(ctx, 16, y - 4, ARROW_REFERENCE_PX, 0, COLORS.electric, 1.6);
@@ -601,12 +612,14 @@
     arrow(ctx, 16, y - 4, ARROW_REFERENCE_PX, 0, COLORS.magnetic, 1.6);
     text(ctx, `magnetic amplitude (around the ring); this length = ${fmt(d.reference)}, as in the XZ view`, 16 + ARROW_REFERENCE_PX + 8, y);
     y += 18;
-    text(ctx, `Electric arrows are cut at 0.8 of their ring's radius, any arrow at ${ARROW_MAX_PX} px (bar at the tail); the dot is the dipole axis.`, 16, y, { size: 11, color: COLORS.tick });
+    text(ctx, `Arrows are cut to the gap between them (at most ${ARROW_MAX_PX} px), electric ones to 0.8 of their ring's radius;`, 16, y, { size: 11, color: COLORS.tick });
+    y += 14;
+    text(ctx, "a cut arrow has a bar at its tail. The dot is the dipole axis.", 16, y, { size: 11, color: COLORS.tick });
     y += 16;
     if (origins.length === 0) {
       text(ctx, `The sampled surface line does not reach the plane z = ${fmt(d.height)}: no ring.`, 16, y, { size: 12, color: COLORS.electric });
     } else {
-      text(ctx, `${ring} points per ring, arrows at every ${stride === 1 ? "one" : stride + "th"}.`, 16, y, { size: 11, color: COLORS.tick });
+      text(ctx, `${ring} points per ring.`, 16, y, { size: 11, color: COLORS.tick });
     }
   }
 
