@@ -145,6 +145,19 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
     }
 
     [Fact]
+    public async Task PageLeftIdleReconnectsOnTheNextChange()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        var frame = await viewer.SettleAsync();
+        // The test server ends a silent session after two seconds.
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("disconnected", new() { Timeout = 15_000 });
+        await viewer.SetAsync("omega", "2");
+        await viewer.WaitForFrameAsync(frame);
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToHaveTextAsync("connected");
+        Assert.Empty(viewer.Errors);
+    }
+
+    [Fact]
     public async Task ResetReturnsToTheDefaults()
     {
         await using var viewer = await ViewerPage.OpenAsync(fixture);
