@@ -3,7 +3,7 @@ SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
 NATIVE_PACKAGES := cmake ninja-build g++ libgtest-dev
-BENCH_PACKAGES := libbenchmark-dev python3-numpy
+BENCH_PACKAGES := libbenchmark-dev python3-numpy chromium
 
 .PHONY: test demo pictures bench deps native-test sanitize-test thread-test managed-test
 
@@ -31,7 +31,7 @@ managed-test: deps
 	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
 	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
 
-test: native-test sanitize-test thread-test managed-test demo-test fuzz-test cross-test package-test
+test: native-test sanitize-test thread-test managed-test demo-test viewer-test fuzz-test cross-test package-test
 
 # The native suites cross-built for Windows x64 (mingw-w64, run under Wine in a prefix of the build
 # tree's own) and Linux arm64 (run under qemu-user). GoogleTest is compiled for each from Debian's
@@ -82,9 +82,11 @@ package-test: pack
 	dotnet restore tests/PackageConsumer/PackageConsumer.csproj --packages $(PACKAGE_CONSUMER_PACKAGES)
 	dotnet run --project tests/PackageConsumer/PackageConsumer.csproj --no-restore
 
-# The main job: builds the native and the managed library and draws the views into out/.
+# The main job: the live viewer on http://127.0.0.1:5080, until Ctrl-C. It builds the native and
+# the managed library first. VIEWER_ARGS passes options, e.g. VIEWER_ARGS="--port 6000".
+VIEWER_ARGS ?=
 demo: deps
-	dotnet run --project examples/FieldViews -c Release
+	dotnet run --project examples/FieldViewer -c Release -- $(VIEWER_ARGS)
 
 # The static export: the views as SVG files and an offline page with a slider, in out/ (replaced as
 # a whole once every file is written); prints the page's file:// link.
@@ -97,6 +99,15 @@ DEMO_PACKAGES := chromium
 demo-test: deps
 	@tools/ensure-packages.sh $(DEMO_PACKAGES)
 	dotnet test tests/FieldViews.Tests/FieldViews.Tests.csproj
+
+# The viewer's tests: its server in this process on an ephemeral loopback port, and its page in
+# Debian's headless chromium through Playwright (whose package brings its driver; no browser is
+# downloaded). Screenshots of each view go to build/viewer-screenshots/.
+VIEWER_PACKAGES := chromium
+.PHONY: viewer-test
+viewer-test: deps
+	@tools/ensure-packages.sh $(VIEWER_PACKAGES)
+	dotnet test tests/FieldViewer.Tests/FieldViewer.Tests.csproj
 
 # libFuzzer over every entry point of the C interface, FUZZ_SECONDS per build: under ASan+UBSan
 # with counts bounded (ASan aborts on impossible allocations; -malloc_limit_mb holds the harness to
