@@ -71,8 +71,9 @@ linux-arm64-test: deps
 PACKAGE := build/packages/Velora.ManagedWrappers.0.1.0.nupkg
 PACKAGE_CONSUMER_PACKAGES := $(CURDIR)/build/package-consumer/packages
 .PHONY: pack package-test
+PACK_PACKAGES := python3
 pack: deps
-	@tools/ensure-packages.sh $(CROSS_PACKAGES)
+	@tools/ensure-packages.sh $(CROSS_PACKAGES) $(PACK_PACKAGES)
 	dotnet pack wrappers/ManagedWrappers/ManagedWrappers.csproj -c Release -p:VeloraPackAllRuntimes=true -o build/packages \
 	  $(if $(VELORA_EXTRA_NATIVES),-p:VeloraExtraNativesDir=$(abspath $(VELORA_EXTRA_NATIVES)))
 
