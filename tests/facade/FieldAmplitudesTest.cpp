@@ -402,7 +402,7 @@ TEST(FieldAmplitudesFailure, ImpossibleLineLeavesEveryListButTheOriginsEmpty) {
     const Snapshot before = snapshot(api);
     {
         const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-        ASSERT_TRUE(limit.active());
+        VELORA_SKIP_IF_UNLIMITED(limit);
         expectAllocationError([&] { api.calculateFieldAmplitudes(std::numeric_limits<std::uint32_t>::max(), 4); });
     }
     EXPECT_TRUE(api.xzPlaneGetElectricAmplitudes().empty());
@@ -426,7 +426,7 @@ TEST(FieldAmplitudesFailure, ImpossibleRingsComeAfterTheXZAmplitudes) {
     const Snapshot before = snapshot(api);
     {
         const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-        ASSERT_TRUE(limit.active());
+        VELORA_SKIP_IF_UNLIMITED(limit);
         expectAllocationError([&] { api.calculateFieldAmplitudes(2, std::numeric_limits<std::uint32_t>::max()); });
     }
     const Maps expected = writtenAlgorithm(Frame{"expected", unitWave, true, 5.0, 3.0, 2, 4});
