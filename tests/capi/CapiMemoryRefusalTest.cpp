@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint32_t most = std::numeric_limits<std::uint32_t>::max();
 
 // The bytes of the six lists and the five radii, as a C caller reads them.
-std::vector<unsigned char> stateOf(const velora_api* api) {
+[[maybe_unused]] std::vector<unsigned char> stateOf(const velora_api* api) {
     std::vector<unsigned char> bytes;
     const auto append = [&bytes](const void* data, std::size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
