@@ -48,20 +48,27 @@ struct Path {
 // ---- Amplitude maps: the lists of one frame, rewritten in place call after call ----
 
 // The XZ maps: a frame of n line steps with a few ring copies, so that what is measured is the
-// line, its amplitudes and their mirrored writes.
+// line, its amplitudes and their mirrored writes. The XY rings on their own: n copies around each
+// section circle after a line of two steps (which reaches the plane in both frames).
 constexpr std::uint32_t fewRingCopies = 4;
+constexpr std::uint32_t shortLine = 2;
 
-template <Surface surface>
-void amplitudeMapXZ(benchmark::State& state, std::int64_t n) {
+enum class Maps { xz, xy };
+
+template <Surface surface, Maps maps>
+void amplitudeMap(benchmark::State& state, std::int64_t n) {
     VeloraAPI api;
     VeloraBench::setUpFrame(api, surface);
-    const auto xz = static_cast<std::uint32_t>(n);
+    const auto count = static_cast<std::uint32_t>(n);
+    const std::uint32_t xz = maps == Maps::xz ? count : shortLine;
+    const std::uint32_t xy = maps == Maps::xz ? fewRingCopies : count;
     // A front-end redraws frames of one size; the first frame brings every list to its steady
     // size, so the loop measures a redrawn frame.
-    api.calculateFieldAmplitudes(xz, fewRingCopies);
+    api.calculateFieldAmplitudes(xz, xy);
     for (auto _ : state) {
-        api.calculateFieldAmplitudes(xz, fewRingCopies);
+        api.calculateFieldAmplitudes(xz, xy);
         benchmark::DoNotOptimize(api.xzPlaneGetElectricAmplitudes().data());
+        benchmark::DoNotOptimize(api.xyPlaneGetElectricAmplitudes().data());
         benchmark::ClobberMemory();
     }
 }
@@ -71,23 +78,6 @@ constexpr double linePoints(std::int64_t n) { return static_cast<double>(n + 1);
 // Per line point, four entries of a Vec2 electric amplitude, a double magnetic amplitude and a
 // Vec2 origin point: the XZ result bytes. The few ring copies are left out of the floor.
 double amplitudeMapXZBytes(std::int64_t n) { return 4.0 * linePoints(n) * (sizeof(Vec2) + sizeof(double) + sizeof(Vec2)); }
-
-// The XY rings on their own: n copies around each section circle, after a line of two steps
-// (which reaches the plane in both frames).
-constexpr std::uint32_t shortLine = 2;
-
-template <Surface surface>
-void amplitudeMapXY(benchmark::State& state, std::int64_t n) {
-    VeloraAPI api;
-    VeloraBench::setUpFrame(api, surface);
-    const auto copies = static_cast<std::uint32_t>(n);
-    api.calculateFieldAmplitudes(shortLine, copies);
-    for (auto _ : state) {
-        api.calculateFieldAmplitudes(shortLine, copies);
-        benchmark::DoNotOptimize(api.xyPlaneGetElectricAmplitudes().data());
-        benchmark::ClobberMemory();
-    }
-}
 
 double ringCopies(std::int64_t n) { return static_cast<double>(n); }
 
@@ -201,10 +191,10 @@ double queryVec3Bytes(std::int64_t n) { return static_cast<double>(n) * sizeof(V
 
 const std::vector<Path>& paths() {
     static const std::vector<Path> all = {
-        {"amplitudeMapXZ/phase", linePoints, amplitudeMapXZBytes, amplitudeMapXZ<Surface::phase>},
-        {"amplitudeMapXZ/intensity", linePoints, amplitudeMapXZBytes, amplitudeMapXZ<Surface::intensity>},
-        {"amplitudeMapXY/phase", ringCopies, amplitudeMapXYBytes<1>, amplitudeMapXY<Surface::phase>},
-        {"amplitudeMapXY/intensity", ringCopies, amplitudeMapXYBytes<2>, amplitudeMapXY<Surface::intensity>},
+        {"amplitudeMapXZ/phase", linePoints, amplitudeMapXZBytes, amplitudeMap<Surface::phase, Maps::xz>},
+        {"amplitudeMapXZ/intensity", linePoints, amplitudeMapXZBytes, amplitudeMap<Surface::intensity, Maps::xz>},
+        {"amplitudeMapXY/phase", ringCopies, amplitudeMapXYBytes<1>, amplitudeMap<Surface::phase, Maps::xy>},
+        {"amplitudeMapXY/intensity", ringCopies, amplitudeMapXYBytes<2>, amplitudeMap<Surface::intensity, Maps::xy>},
         {"lineQuarter/phase", linePoints, lineBytes, lineQuarter<true>},
         {"lineQuarter/intensity", linePoints, lineBytes, lineQuarter<false>},
         {"sampling/electric", linePoints, vec3Bytes, sampling<Sampling::electric>},
