@@ -18,11 +18,11 @@ struct ElectricMirror {
     // The electric pattern flips x in the z axis and keeps it through the origin: both mirrors
     // flip x and keep z (y, zero at y = 0, is written as 0).
     template <typename L>
-    static void first(L& x, L& /*z*/) {
+    static constexpr void first(L& x, L& /*z*/) {
         x = -x;
     }
     template <typename L>
-    static void second(L& x, L& /*z*/) {
+    static constexpr void second(L& x, L& /*z*/) {
         x = -x;
     }
 };
@@ -30,21 +30,21 @@ struct ElectricMirror {
 struct MagneticMirror {
     // The magnetic amplitude changes sign with x and not with z.
     template <typename L>
-    static void first(L& component) {
+    static constexpr void first(L& component) {
         component = -component;
     }
     template <typename L>
-    static void second(L& /*component*/) {}
+    static constexpr void second(L& /*component*/) {}
 };
 
 struct OriginMirror {
     // Points: reflection in the z axis, then in the x axis.
     template <typename L>
-    static void first(L& x, L& /*z*/) {
+    static constexpr void first(L& x, L& /*z*/) {
         x = -x;
     }
     template <typename L>
-    static void second(L& /*x*/, L& z) {
+    static constexpr void second(L& /*x*/, L& z) {
         z = -z;
     }
 };

@@ -25,27 +25,35 @@ namespace baseline {
 #if defined(VELORA_XZ_KERNEL_X86)
 struct Sse2 {
     using L = __m128d;
+    struct Pairs {
+        L lo, hi;  // points 0 and 1, each (x, z)
+    };
     static constexpr std::size_t width = 2;
     static L broadcast(double v) { return _mm_set1_pd(v); }
     static L sqrt(L v) { return _mm_sqrt_pd(v); }
     static L zeroAtOrigin(L v, L r2) { return _mm_andnot_pd(_mm_cmpeq_pd(r2, _mm_setzero_pd()), v); }
-    // Two points (x0, z0), (x1, z1) as the lanes x = (x0, x1), z = (z0, z1).
-    static void load(const double* line, std::size_t k, L& x, L& z) {
-        const L a = _mm_loadu_pd(line + 2 * k);
-        const L b = _mm_loadu_pd(line + 2 * k + 2);
-        x = _mm_unpacklo_pd(a, b);
-        z = _mm_unpackhi_pd(a, b);
+    static Pairs load(const double* line, std::size_t k) {
+        return {_mm_loadu_pd(line + 2 * k), _mm_loadu_pd(line + 2 * k + 2)};
     }
-    template <bool reversed>
-    static void storePairs(double* list, std::size_t entry, L x, L z) {
-        const L first = _mm_unpacklo_pd(x, z);
-        const L second = _mm_unpackhi_pd(x, z);
-        _mm_storeu_pd(list + 2 * entry, reversed ? second : first);
-        _mm_storeu_pd(list + 2 * entry + 2, reversed ? first : second);
+    // The points as lanes x = (x0, x1), z = (z0, z1), and back.
+    static void split(const Pairs& p, L& x, L& z) {
+        x = _mm_unpacklo_pd(p.lo, p.hi);
+        z = _mm_unpackhi_pd(p.lo, p.hi);
     }
-    template <bool reversed>
-    static void storeScalars(double* list, std::size_t entry, L v) {
-        _mm_storeu_pd(list + entry, reversed ? _mm_shuffle_pd(v, v, 1) : v);
+    static Pairs join(L x, L z) { return {_mm_unpacklo_pd(x, z), _mm_unpackhi_pd(x, z)}; }
+    static void storePairs(double* list, const std::size_t (&at)[4], const Pairs& p, const PairSigns& s) {
+        for (std::size_t q = 0; q < 4; ++q) {
+            const L sign = _mm_setr_pd(s.x[q], s.z[q]);
+            const bool reversed = q % 2 == 1;
+            _mm_storeu_pd(list + 2 * at[q], _mm_xor_pd(reversed ? p.hi : p.lo, sign));
+            _mm_storeu_pd(list + 2 * at[q] + 2, _mm_xor_pd(reversed ? p.lo : p.hi, sign));
+        }
+    }
+    static void storeScalars(double* list, const std::size_t (&at)[4], L v, const Signs& s) {
+        const L reversed = _mm_shuffle_pd(v, v, 1);
+        for (std::size_t q = 0; q < 4; ++q) {
+            _mm_storeu_pd(list + at[q], _mm_xor_pd(q % 2 == 1 ? reversed : v, _mm_set1_pd(s.v[q])));
+        }
     }
 };
 #endif
@@ -65,36 +73,43 @@ namespace avx2 {
 
 struct Avx2 {
     using L = __m256d;
+    struct Pairs {
+        L lo, hi;  // points 0 and 1, and points 2 and 3, each (x, z)
+    };
     static constexpr std::size_t width = 4;
     static L broadcast(double v) { return _mm256_set1_pd(v); }
     static L sqrt(L v) { return _mm256_sqrt_pd(v); }
     static L zeroAtOrigin(L v, L r2) {
         return _mm256_andnot_pd(_mm256_cmp_pd(r2, _mm256_setzero_pd(), _CMP_EQ_OQ), v);
     }
-    // Four points as lanes in the order 0, 2, 1, 3: what unpacking two pairs of points gives, and
-    // what unpacking the lanes again turns back into pairs of points in order.
-    static void load(const double* line, std::size_t k, L& x, L& z) {
-        const L a = _mm256_loadu_pd(line + 2 * k);
-        const L b = _mm256_loadu_pd(line + 2 * k + 4);
-        x = _mm256_unpacklo_pd(a, b);
-        z = _mm256_unpackhi_pd(a, b);
+    static Pairs load(const double* line, std::size_t k) {
+        return {_mm256_loadu_pd(line + 2 * k), _mm256_loadu_pd(line + 2 * k + 4)};
     }
-    template <bool reversed>
-    static void storePairs(double* list, std::size_t entry, L x, L z) {
-        const L points01 = _mm256_unpacklo_pd(x, z);
-        const L points23 = _mm256_unpackhi_pd(x, z);
-        if (reversed) {
-            _mm256_storeu_pd(list + 2 * entry, _mm256_permute2f128_pd(points23, points23, 1));
-            _mm256_storeu_pd(list + 2 * entry + 4, _mm256_permute2f128_pd(points01, points01, 1));
-        } else {
-            _mm256_storeu_pd(list + 2 * entry, points01);
-            _mm256_storeu_pd(list + 2 * entry + 4, points23);
+    // The points as lanes in the order 0, 2, 1, 3: what unpacking two pairs of points gives, and
+    // what unpacking the lanes again turns back into pairs of points in order.
+    static void split(const Pairs& p, L& x, L& z) {
+        x = _mm256_unpacklo_pd(p.lo, p.hi);
+        z = _mm256_unpackhi_pd(p.lo, p.hi);
+    }
+    static Pairs join(L x, L z) { return {_mm256_unpacklo_pd(x, z), _mm256_unpackhi_pd(x, z)}; }
+    static void storePairs(double* list, const std::size_t (&at)[4], const Pairs& p, const PairSigns& s) {
+        // Backwards, points 3, 2 and then 1, 0.
+        const L back23 = _mm256_permute2f128_pd(p.hi, p.hi, 1);
+        const L back01 = _mm256_permute2f128_pd(p.lo, p.lo, 1);
+        for (std::size_t q = 0; q < 4; ++q) {
+            const L sign = _mm256_setr_pd(s.x[q], s.z[q], s.x[q], s.z[q]);
+            const bool reversed = q % 2 == 1;
+            _mm256_storeu_pd(list + 2 * at[q], _mm256_xor_pd(reversed ? back23 : p.lo, sign));
+            _mm256_storeu_pd(list + 2 * at[q] + 4, _mm256_xor_pd(reversed ? back01 : p.hi, sign));
         }
     }
-    template <bool reversed>
-    static void storeScalars(double* list, std::size_t entry, L v) {
+    static void storeScalars(double* list, const std::size_t (&at)[4], L v, const Signs& s) {
         // Lanes 0, 2, 1, 3 to points 0, 1, 2, 3, or to 3, 2, 1, 0.
-        _mm256_storeu_pd(list + entry, reversed ? _mm256_permute4x64_pd(v, 0x27) : _mm256_permute4x64_pd(v, 0xD8));
+        const L forward = _mm256_permute4x64_pd(v, 0xD8);
+        const L backward = _mm256_permute4x64_pd(v, 0x27);
+        for (std::size_t q = 0; q < 4; ++q) {
+            _mm256_storeu_pd(list + at[q], _mm256_xor_pd(q % 2 == 1 ? backward : forward, _mm256_set1_pd(s.v[q])));
+        }
     }
 };
 
