@@ -35,6 +35,15 @@ struct Sse2 {
     static Pairs load(const double* line, std::size_t k) {
         return {_mm_loadu_pd(line + 2 * k), _mm_loadu_pd(line + 2 * k + 2)};
     }
+    static L pointOf(CircleArc& arc) {
+        const Vec2 p = arc.next();
+        return _mm_setr_pd(p[0], p[1]);
+    }
+    static void walk(CircleArc& arc, double* line, std::size_t k) {
+        const L p0 = pointOf(arc), p1 = pointOf(arc);
+        _mm_storeu_pd(line + 2 * k, p0);
+        _mm_storeu_pd(line + 2 * k + 2, p1);
+    }
     // The points as lanes x = (x0, x1), z = (z0, z1), and back.
     static void split(const Pairs& p, L& x, L& z) {
         x = _mm_unpacklo_pd(p.lo, p.hi);
@@ -84,6 +93,16 @@ struct Avx2 {
     }
     static Pairs load(const double* line, std::size_t k) {
         return {_mm256_loadu_pd(line + 2 * k), _mm256_loadu_pd(line + 2 * k + 4)};
+    }
+    static __m128d pointOf(CircleArc& arc) {
+        const Vec2 p = arc.next();
+        return _mm_setr_pd(p[0], p[1]);
+    }
+    // Four points of the arc into the line at k, in two stores.
+    static void walk(CircleArc& arc, double* line, std::size_t k) {
+        const __m128d p0 = pointOf(arc), p1 = pointOf(arc), p2 = pointOf(arc), p3 = pointOf(arc);
+        _mm256_storeu_pd(line + 2 * k, _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p1, 1));
+        _mm256_storeu_pd(line + 2 * k + 4, _mm256_insertf128_pd(_mm256_castpd128_pd256(p2), p3, 1));
     }
     // The points as lanes in the order 0, 2, 1, 3: what unpacking two pairs of points gives, and
     // what unpacking the lanes again turns back into pairs of points in order.
