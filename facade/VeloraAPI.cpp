@@ -1,6 +1,5 @@
 #include "facade/VeloraAPI.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -184,33 +183,16 @@ void VeloraAPI::writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoi
         sizeForOverwrite(xyPlaneElectricAmplitudes, ringEntries);
         sizeForOverwrite(xyPlaneMagneticAmplitudes, ringEntries);
         sizeForOverwrite(xyPlaneAmplitudesOriginPoints, ringEntries);
-        // The first vector of each ring and where it goes: three rings per section point.
-        const auto ringsOf = [&](std::size_t i, Vec2* first, Vec2** out) {
+        for (std::size_t i = 0; i < sections; ++i) {
             const double rho = surfaceSectionPoints[i][0];
             const double h = surfaceSectionPoints[i][1];
             const Vec3 e = field.electricFieldAmplitude(Vec3{rho, 0.0, h});
             const Vec3 b = field.magneticFieldAmplitude(Vec3{rho, 0.0, h});
             const std::size_t ring = i * xyPlanePoints;
-            first[0] = Vec2{e[0], e[1]};
-            first[1] = Vec2{b[0], b[1]};
-            first[2] = Vec2{rho, 0.0};
-            out[0] = xyPlaneElectricAmplitudes.data() + ring;
-            out[1] = xyPlaneMagneticAmplitudes.data() + ring;
-            out[2] = xyPlaneAmplitudesOriginPoints.data() + ring;
-        };
-        // Two section points' rings advance side by side: six chains of rotations overlap where
-        // three would leave the processor waiting on each one's latency.
-        for (std::size_t i = 0; i < sections; i += 2) {
-            std::array<Vec2, 6> first{};
-            std::array<Vec2*, 6> out{};
-            ringsOf(i, first.data(), out.data());
-            if (i + 1 < sections) {
-                ringsOf(i + 1, first.data() + 3, out.data() + 3);
-                XYPlaneProjectionBuilder::writeRings<6>(xyPlanePoints, first, out);
-            } else {
-                XYPlaneProjectionBuilder::writeRings<3>(xyPlanePoints, {first[0], first[1], first[2]},
-                                                        {out[0], out[1], out[2]});
-            }
+            XYPlaneProjectionBuilder::writeRings<3>(
+                xyPlanePoints, {Vec2{e[0], e[1]}, Vec2{b[0], b[1]}, Vec2{rho, 0.0}},
+                {xyPlaneElectricAmplitudes.data() + ring, xyPlaneMagneticAmplitudes.data() + ring,
+                 xyPlaneAmplitudesOriginPoints.data() + ring});
         }
     } catch (...) {
         xyPlaneAmplitudesOriginPoints.clear();
