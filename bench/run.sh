@@ -57,3 +57,9 @@ fi
 echo >&2
 /usr/bin/python3 bench/report.py "$out/native.json" "$out/numpy.json" "$out/managed.json" "$out/machine.txt" \
     | tee "$out/table.txt"
+
+if command -v dotnet >/dev/null && [ -x /usr/bin/chromium ]; then
+    echo "== live viewer in headless chromium" >&2
+    bench/viewer/run.sh "$out/viewer.txt"
+    { echo; cat "$out/viewer.txt"; } | tee -a "$out/table.txt"
+fi

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ TEST(CapiMemoryRefusal, ImpossibleCountsAreRefusedWithNothingChanged) {
 #else
     velora_api* api = nullptr;
     ASSERT_EQ(VELORA_OK, velora_api_create(&api));
+    const std::unique_ptr<velora_api, void (*)(velora_api*)> owner(api, velora_api_destroy);
     ASSERT_EQ(VELORA_OK, velora_api_set_wave_data(api, 1, 1, 1));
     ASSERT_EQ(VELORA_OK, velora_api_set_up_xy_plane(api, 3, 0.1));
     ASSERT_EQ(VELORA_OK, velora_api_calculate_phase_surface(api, 5));
@@ -63,7 +65,7 @@ TEST(CapiMemoryRefusal, ImpossibleCountsAreRefusedWithNothingChanged) {
     const std::vector<unsigned char> before = stateOf(api);
     {
         const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-        ASSERT_TRUE(limit.active());
+        VELORA_SKIP_IF_UNLIMITED(limit);
         EXPECT_EQ(VELORA_ERROR_OUT_OF_MEMORY, velora_api_calculate_field_amplitudes(api, most, 4));
         EXPECT_STREQ("calculateFieldAmplitudes: 4294967295 line points and 4 ring copies need 960.0 GiB for the six "
                      "result lists; this machine has 8.0 GiB",
@@ -86,7 +88,6 @@ TEST(CapiMemoryRefusal, ImpossibleCountsAreRefusedWithNothingChanged) {
     // The facade goes on as before.
     ASSERT_EQ(VELORA_OK, velora_api_calculate_field_amplitudes(api, 2, 4));
     EXPECT_EQ(before, stateOf(api));
-    velora_api_destroy(api);
 #endif
 }
 

@@ -383,7 +383,7 @@ TEST_P(ImpossibleFrames, RefusedBeforeAnythingChanges) {
     std::string message;
     {
         const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-        ASSERT_TRUE(limit.active());
+        VELORA_SKIP_IF_UNLIMITED(limit);
         try {
             api.calculateFieldAmplitudes(c.xzPoints, c.xyPoints);
             ADD_FAILURE() << "not refused";

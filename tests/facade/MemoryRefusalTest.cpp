@@ -52,7 +52,7 @@ TEST_P(Refusals, RefusedWithTheOperationTheArgumentAndTheBytes) {
     const Refusal& c = GetParam();
     if (c.addressSpace < VeloraTest::kTestAddressSpace) (void)longLine();  // made before the limit
     const VeloraTest::AddressSpaceLimit limit(c.addressSpace);
-    ASSERT_TRUE(limit.active());
+    VELORA_SKIP_IF_UNLIMITED(limit);
     try {
         c.call();
         ADD_FAILURE() << "not refused";
@@ -98,7 +98,7 @@ TEST(MemoryCeiling, IsTheAddressSpaceLimitWhenOneIsSet) {
     EXPECT_GT(unlimited, std::uint64_t{0});
     {
         const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-        ASSERT_TRUE(limit.active());
+        VELORA_SKIP_IF_UNLIMITED(limit);
         EXPECT_EQ(Velora::memoryCeiling(), std::min<std::uint64_t>(unlimited, VeloraTest::kTestAddressSpace));
         EXPECT_EQ(VeloraAPI().plotIntensity(1'000'000).size(), 1'000'000u);
     }

@@ -228,7 +228,7 @@ TEST(PolarPlot, ImpossibleCountFailsBeforeAnySample) {
     GTEST_SKIP() << "the sanitizer aborts on impossible allocations instead of throwing";
 #else
     const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-    ASSERT_TRUE(limit.active());
+    VELORA_SKIP_IF_UNLIMITED(limit);
     Recorder recorder;
     const std::uint32_t huge = std::numeric_limits<std::uint32_t>::max();
     try {
