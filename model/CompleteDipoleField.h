@@ -8,12 +8,12 @@ namespace Velora {
 
 // A field split by how it falls off with the distance r from its source.
 struct FieldTerms {
-    Vec3 near;       // 1/r³ (the quasi-static part)
+    Vec3 quasiStatic;  // 1/r³
     Vec3 induction;  // 1/r²
     Vec3 radiation;  // 1/r
 
-    // Summed as (near + induction) + radiation, the order every total of this library uses.
-    Vec3 total() const noexcept { return (near + induction) + radiation; }
+    // Summed as (quasiStatic + induction) + radiation, the order every total of this library uses.
+    Vec3 total() const noexcept { return (quasiStatic + induction) + radiation; }
 };
 
 // The complete field of the dipole p(t) = p0·cos(ω·t) along z at the origin, waves at speed c,
@@ -29,7 +29,7 @@ struct FieldTerms {
 // The radiation terms are EMField's fields themselves, bit for bit: they are computed by EMField's
 // own amplitude and its phase factor formed in the same order. Like EMField, nothing is validated;
 // degenerate parameters give the IEEE result of the formulas, and at the origin every component of
-// the complete field is not-a-number (the near field has no value there). Immutable: any number of
+// the complete field is not-a-number (the quasi-static term has no value there). Immutable: any number of
 // threads may evaluate one instance at once.
 class CompleteDipoleField {
 public:
@@ -38,7 +38,7 @@ public:
     const WaveData& waveData() const noexcept { return radiation.waveData(); }
 
     FieldTerms electricFieldTerms(Vec3 pos, double t) const noexcept;
-    FieldTerms magneticFieldTerms(Vec3 pos, double t) const noexcept;  // its near term is zero
+    FieldTerms magneticFieldTerms(Vec3 pos, double t) const noexcept;  // its quasi-static term is zero
 
     Vec3 electricField(Vec3 pos, double t) const noexcept { return electricFieldTerms(pos, t).total(); }
     Vec3 magneticField(Vec3 pos, double t) const noexcept { return magneticFieldTerms(pos, t).total(); }

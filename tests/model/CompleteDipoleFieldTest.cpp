@@ -127,17 +127,17 @@ TEST(CompleteDipoleField, AtZeroFrequencyItIsTheStaticDipole) {
 TEST(CompleteDipoleField, TermsFallOffAsTheirPowersOfR) {
     const CompleteDipoleField field(WaveData{1.0, 1.0, 1.0});
     // At θ = 90°, in phase sin(ω·t_r) = cos(ω·t_r) = 1/√2, each term's size times its power of r is
-    // fixed: p0/√2 for the near field, ω·p0/(c·√2) for both induction terms.
+    // fixed: p0/√2 for the quasi-static term, ω·p0/(c·√2) for both induction terms.
     for (const double r : {0.5, 2.0, 7.0}) {
         const double t = r + pi / 4;  // ω·(t − r/c) = π/4
         const auto e = field.electricFieldTerms(Vec3{r, 0.0, 0.0}, t);
         const auto b = field.magneticFieldTerms(Vec3{r, 0.0, 0.0}, t);
-        EXPECT_NEAR(length(e.near) * r * r * r, std::sqrt(0.5), 1e-15);
+        EXPECT_NEAR(length(e.quasiStatic) * r * r * r, std::sqrt(0.5), 1e-15);
         EXPECT_NEAR(length(e.induction) * r * r, std::sqrt(0.5), 1e-15);
         EXPECT_NEAR(length(b.induction) * r * r, std::sqrt(0.5), 1e-15);
-        EXPECT_EQ(length(b.near), 0.0);
+        EXPECT_EQ(length(b.quasiStatic), 0.0);
         const Vec3 total = field.electricField(Vec3{r, 0.0, 0.0}, t);
-        expectSameBits(total, (e.near + e.induction) + e.radiation);
+        expectSameBits(total, (e.quasiStatic + e.induction) + e.radiation);
     }
 }
 
