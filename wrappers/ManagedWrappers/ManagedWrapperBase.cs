@@ -12,8 +12,9 @@ using ManagedWrappers;
 /// One thread at a time may use a wrapper; nothing here is synchronised.
 /// </remarks>
 /// <typeparam name="T">
-/// The native class: <see cref="Velora.VeloraAPI"/>, <see cref="Velora.ChargeField"/> or
-/// <see cref="Velora.ProjectedChargeFields"/>.
+/// The native class: <see cref="Velora.VeloraAPI"/>, <see cref="Velora.ChargeField"/>,
+/// <see cref="Velora.ProjectedChargeFields"/>, <see cref="Velora.CompleteDipoleField"/>,
+/// <see cref="Velora.RetardedChargeField"/> or <see cref="Velora.FieldLines"/>.
 /// </typeparam>
 public class ManagedWrapperBase<T> : IDisposable
     where T : unmanaged
@@ -72,7 +73,10 @@ public class ManagedWrapperBase<T> : IDisposable
     private static bool IsNativeClass =>
         typeof(T) == typeof(Velora.VeloraAPI)
         || typeof(T) == typeof(Velora.ChargeField)
-        || typeof(T) == typeof(Velora.ProjectedChargeFields);
+        || typeof(T) == typeof(Velora.ProjectedChargeFields)
+        || typeof(T) == typeof(Velora.CompleteDipoleField)
+        || typeof(T) == typeof(Velora.RetardedChargeField)
+        || typeof(T) == typeof(Velora.FieldLines);
 
     private static void Release(IntPtr instance)
     {
@@ -87,6 +91,18 @@ public class ManagedWrapperBase<T> : IDisposable
         else if (typeof(T) == typeof(Velora.ProjectedChargeFields))
         {
             NativeMethods.velora_projected_fields_destroy(instance);
+        }
+        else if (typeof(T) == typeof(Velora.CompleteDipoleField))
+        {
+            NativeMethods.velora_complete_dipole_destroy(instance);
+        }
+        else if (typeof(T) == typeof(Velora.RetardedChargeField))
+        {
+            NativeMethods.velora_retarded_charge_destroy(instance);
+        }
+        else if (typeof(T) == typeof(Velora.FieldLines))
+        {
+            NativeMethods.velora_field_lines_destroy(instance);
         }
     }
 }
