@@ -49,14 +49,15 @@ double RetardedChargeField::zCoordinate(double t) const noexcept { return std::c
 // pos to the nearest and the farthest point of that segment. At lo = t − D_max/c, g(lo) = (D_max −
 // D(lo))/c ≥ 0; at hi = t − D_min/c, g(hi) ≤ 0. The root exists and lies in [lo, hi], of width
 // (D_max − D_min)/c ≤ 2·|A|/c ≤ 2·D_max/c.
-// Convergence: every step evaluates g at a point strictly inside the bracket and keeps the half
-// whose ends have opposite signs, so the root never leaves it. A Newton step is taken only when it
-// lands inside the bracket; whenever two steps in a row have not halved the bracket, the next step
-// is a bisection. So the bracket at least halves every third step whatever g looks like, and Newton's
-// quadratic convergence takes over near the simple root (g' ≠ 0 everywhere). The loop ends when the
-// last step or the bracket is below tolerance = 4·ε·(|t| + D_max/c), a few units in the last place of
-// every time involved: at most 3·log2(2·D_max/c / tolerance) ≈ 3·51 steps, so the cap below is never
-// the reason it stops for finite input.
+// Convergence: every step evaluates g at a point inside the bracket and keeps the half whose ends
+// have opposite signs, so the root never leaves it. A Newton step is taken only when it lands inside
+// the bracket and is at most half as long as the step before it; otherwise the step bisects. So each
+// step either halves the bracket or at least halves the step length, and a step of length s from τ
+// means |g(τ)| = s·|g'(τ)| ≤ 2·s: both the bracket and the residual shrink geometrically whatever g
+// looks like, and near the simple root (g' ≠ 0 everywhere) Newton's quadratic convergence keeps
+// every step a Newton step. The loop ends when the Newton step or the bracket is below
+// tolerance = 4·ε·(|t| + D_max/c), a few units in the last place of every time involved: within
+// 2·log2(2·D_max/c / tolerance) ≈ 2·51 steps, so the cap below never ends it for finite input.
 double RetardedChargeField::retardedTime(double t, const Vec3& pos) const noexcept {
     const double rho2 = pos[1] * pos[1] + pos[0] * pos[0];
     const double a = std::abs(amplitude);
@@ -81,7 +82,7 @@ double RetardedChargeField::retardedTime(double t, const Vec3& pos) const noexce
     // Start from the present distance: one fixed-point step, always inside the bracket.
     const double dzNow = pos[2] - zCoordinate(t);
     double tau = std::clamp(t - std::sqrt(dzNow * dzNow + rho2) / c, lo, hi);
-    double widthBefore = hi - lo, widthTwoBefore = 2.0 * widthBefore;
+    double previousStep = hi - lo;
     constexpr int stepCap = 400;
     for (int step = 0; step < stepCap; ++step) {
         double slope;
@@ -90,12 +91,15 @@ double RetardedChargeField::retardedTime(double t, const Vec3& pos) const noexce
         // τ always lies in [lo, hi], so it becomes the end of the same sign.
         if (g > 0.0) lo = tau; else hi = tau;
         const double newton = tau - g / slope;
-        const double width = hi - lo;
-        if (std::abs(newton - tau) <= tolerance || width <= tolerance) return std::clamp(newton, lo, hi);
-        const bool stalled = width > 0.5 * widthTwoBefore;
-        tau = (!stalled && newton > lo && newton < hi) ? newton : lo + 0.5 * width;
-        widthTwoBefore = widthBefore;
-        widthBefore = width;
+        const double newtonStep = std::abs(newton - tau);
+        if (newtonStep <= tolerance || hi - lo <= tolerance) return std::clamp(newton, lo, hi);
+        if (!(newton > lo && newton < hi) || 2.0 * newtonStep > previousStep) {
+            previousStep = 0.5 * (hi - lo);
+            tau = lo + previousStep;
+        } else {
+            previousStep = newtonStep;
+            tau = newton;
+        }
     }
     return tau;
 }
