@@ -172,8 +172,11 @@ private:
     }
 
     // The point of the edge where Ψ = level, solved by regula falsi with the Illinois halving,
-    // which keeps the bracket on both sides and converges superlinearly; 60 evaluations at most.
-    Vec2 crossing(std::uint32_t edge, double level) const noexcept {
+    // which keeps the bracket on both sides and converges superlinearly: a smooth Ψ needs about
+    // eight evaluations, and 24 is the most. Only the first refinedCrossings crossings of a call are
+    // solved; beyond them, where a grid far too coarse for the wavelength is crossed everywhere,
+    // the linear interpolation of the end values stands, which bounds the work of every call.
+    Vec2 crossing(std::uint32_t edge, double level) noexcept {
         Vec2 a, b;
         double fa, fb;
         edgeEnds(edge, a, b, fa, fb);
@@ -181,9 +184,11 @@ private:
         if (h0 == 0.0) return a;
         if (h1 == 0.0) return b;
         const Vec2 d = b - a;
+        double s = (s0 * h1 - s1 * h0) / (h1 - h0);
+        if (refineBudget == 0) return a + d * s;
+        --refineBudget;
         int lastKept = 0;
-        double s = 0.5;
-        for (int k = 0; k < 60; ++k) {
+        for (int k = 0; k < 24; ++k) {
             s = (s0 * h1 - s1 * h0) / (h1 - h0);
             if (!(s > s0 && s < s1)) s = 0.5 * (s0 + s1);
             const double h = field.streamFunction(a + d * s, t) - level;
@@ -255,6 +260,7 @@ private:
     std::vector<Segment> segments;
     std::vector<std::uint32_t> forwardEdges, backwardEdges;
     double low = 0.0, high = 0.0;
+    std::uint64_t refineBudget = refinedCrossings;
 };
 
 }  // namespace

@@ -23,13 +23,16 @@ inline constexpr std::uint32_t maxDipoleLevelCount = 1024;
 // Grid nodes and cells × levels at most: the scratch memory is a few tens of bytes per node and
 // the work one cell visit per level, so neither can grow without bound.
 inline constexpr std::uint64_t maxDipoleGridNodes = std::uint64_t{1} << 20;
-inline constexpr std::uint64_t maxDipoleCellLevels = std::uint64_t{1} << 26;
+inline constexpr std::uint64_t maxDipoleCellLevels = std::uint64_t{1} << 24;
+// Edge crossings solved to full precision per call; later ones are linearly interpolated.
+inline constexpr std::uint64_t refinedCrossings = std::uint64_t{1} << 18;
 
 // The electric field lines of the XZ plane at time t inside the grid's rectangle, by contouring Ψ:
 // Ψ is evaluated once at every grid node, marching squares finds the cells each level crosses (a
 // saddle cell split by its centre value), and each crossing of a cell edge is then solved on that
 // edge to full precision (Illinois regula falsi), so every point lies on its level line and the
-// polylines are tangent to E up to the chords' second-order error. Chains of cells make the
+// polylines are tangent to E up to the chords' second-order error (the first refinedCrossings
+// crossings; a grid too coarse to give fewer gets the rest linearly interpolated). Chains of cells make the
 // polylines: closed loops (the first point repeated) or lines that end on the view's edge or at
 // the disk around the dipole, of radius max(sourceRadius, one cell diagonal), whose nodes are left
 // out. Replaces the contents of `out`.

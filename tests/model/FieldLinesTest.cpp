@@ -239,3 +239,35 @@ TEST_F(ChargeLines, RefusesArgumentsItCannotTraceBeforeWritingAnything) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs the checks let through but the fields make hard: a wavelength far below a cell, a static
+// dipole, not-a-number wave data, levels far from every value, a charge at rest or with no charge,
+// one a hair slower than its waves. Each call ends, within its bounds, with only finite points.
+TEST(FieldLinesAtTheEdges, ExtremeButValidInputsEndWithFinitePointsWithinTheirBounds) {
+    const PlaneGrid grid{Vec2{-3.0, -3.0}, Vec2{0.2, 0.2}, 31, 31};
+    const WaveData waves[] = {{1.0, 1e4, 1.0}, {1.0, 0.0, 1.0}, {notANumber, 1.0, 1.0}, {1e-300, 1.0, 1.0},
+                              {1.0, 1.0, 1e300}};
+    for (const WaveData& wave : waves) {
+        for (const double step : {1e-300, 1.0, 1e300}) {
+            FieldLines lines;
+            contourDipoleFieldLines(CompleteDipoleField(wave), 0.4, grid, DipoleFieldLineOptions{step, 16, 0.0}, lines);
+            // Each cell gives at most two segments per level, each at most one new point and a closing one.
+            EXPECT_LE(lines.points().size(), std::size_t{30} * 30 * 2 * 2 * 32);
+            for (const Vec2& p : lines.points()) ASSERT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]));
+        }
+    }
+    ChargeFieldLineOptions o;
+    o.xMin = -3.0, o.zMin = -3.0, o.xMax = 3.0, o.zMax = 3.0, o.seedCount = 8, o.seedRadius = 0.01,
+    o.tolerance = 1e-12, o.maxStepsPerLine = 3000;
+    for (const RetardedChargeField& charge : {RetardedChargeField(1.0, 1.0, 1.0 - 1e-12, 1.0), RetardedChargeField(0.0, 1.0, 0.5, 1.0),
+                                              RetardedChargeField(-1e300, 0.0, 3.0, 1.0), RetardedChargeField(1.0, 1e-300, 1e-300, 1e-300)}) {
+        FieldLines lines;
+        traceChargeFieldLines(charge, 2.0, o, lines);
+        EXPECT_LE(lines.points().size(), std::size_t{8} * 3001);
+        for (const Vec2& p : lines.points()) ASSERT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]));
+    }
+}
+
+}  // namespace
