@@ -5,7 +5,7 @@ SHELL := /bin/bash
 NATIVE_PACKAGES := cmake ninja-build g++ libgtest-dev
 BENCH_PACKAGES := libbenchmark-dev python3-numpy
 
-.PHONY: test demo bench deps native-test sanitize-test thread-test managed-test
+.PHONY: test demo pictures bench deps native-test sanitize-test thread-test managed-test
 
 deps:
 	@tools/ensure-packages.sh $(NATIVE_PACKAGES)
@@ -35,6 +35,11 @@ test: native-test sanitize-test thread-test managed-test demo-test fuzz-test
 
 # The main job: builds the native and the managed library and draws the views into out/.
 demo: deps
+	dotnet run --project examples/FieldViews -c Release
+
+# The static export: the views as SVG files and an offline page with a slider, in out/ (replaced as
+# a whole once every file is written); prints the page's file:// link.
+pictures: deps
 	dotnet run --project examples/FieldViews -c Release
 
 # The demo's tests run it and open its page in headless Chromium.

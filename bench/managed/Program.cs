@@ -3,8 +3,12 @@
 //     the maximum) against a plain copy of the same native bytes into a new managed array, both
 //     sides allocating their array fresh on every call and without zeroing it (as the getters do);
 //     measured twice, in the two states of the large-object heap described at HeldBlock;
-//   - a point query (GetIntensity) against an empty P/Invoke call, and against the cheapest call
-//     of the library's own C interface (the live-object count).
+//   - the same lists written by the span overloads into arrays reused from call to call, against a
+//     plain copy of the same native bytes into a reused array; and the scalar list's narrowing and
+//     maximum done with System.Numerics.Tensors' TensorPrimitives instead of the library's kernel;
+//   - a point query (GetIntensity) against an empty P/Invoke call, against the cheapest call of
+//     the library's own C interface (the live-object count), and against its own C call made
+//     without the wrapper.
 // Each case and its reference run in blocks of their own, after warm-up rounds over all of them,
 // and the median of the repetitions is reported.
 //
@@ -15,6 +19,7 @@ using System.Diagnostics;
 using System.Drawing;
 using System.IO;
 using System.Linq;
+using System.Numerics.Tensors;
 using System.Reflection;
 using System.Runtime.InteropServices;
 using System.Text.Json;
@@ -36,6 +41,9 @@ internal static partial class Native
 
     [LibraryImport("velora_native")]
     internal static partial long velora_live_object_count();
+
+    [LibraryImport("velora_native")]
+    internal static partial int velora_api_get_intensity(IntPtr api, double x, double y, double z, out double result);
 
     // A function that does nothing, from a library of its own.
     [LibraryImport("velora_bench_empty")]
@@ -96,10 +104,28 @@ internal static class Program
             new("XZPlaneGetMagneticAmplitudes", copy, points,
                 () => api.XZPlaneGetMagneticAmplitudes(out _), () => CopyDoubles(magneticData, points)),
         };
+        // Reused from call to call, as a front-end's frame loop keeps its buffers.
+        var pointBuffer = new PointF[points];
+        var floatBuffer = new float[points];
+        var doubleBuffer = new double[vec2Doubles];
+        const string reusedCopy = "plain copy, reused array";
+        conversions.AddRange(new List<Case>
+        {
+            new("XZPlaneGetAmplitudesOriginPoints(Span)", reusedCopy, points,
+                () => api.XZPlaneGetAmplitudesOriginPoints(pointBuffer), () => CopyDoubles(originData, doubleBuffer.AsSpan(0, vec2Doubles))),
+            new("XZPlaneGetElectricAmplitudes(Span)", reusedCopy, points,
+                () => api.XZPlaneGetElectricAmplitudes(pointBuffer), () => CopyDoubles(electricData, doubleBuffer.AsSpan(0, vec2Doubles))),
+            new("XZPlaneGetMagneticAmplitudes(Span)", reusedCopy, points,
+                () => api.XZPlaneGetMagneticAmplitudes(floatBuffer, out _), () => CopyDoubles(magneticData, doubleBuffer.AsSpan(0, points))),
+            new("XZPlaneGetMagneticAmplitudes(Span)", "TensorPrimitives, reused array", points,
+                () => api.XZPlaneGetMagneticAmplitudes(floatBuffer, out _), () => TensorPrimitivesMaximum(magneticData, floatBuffer)),
+        });
+        CheckTensorPrimitives(api, magneticData, floatBuffer);
         var queries = new List<Case>
         {
             new("GetIntensity", "empty call", QueryCalls, () => Queries(api), () => EmptyCalls()),
             new("GetIntensity", "live-object count", QueryCalls, () => Queries(api), () => CountCalls()),
+            new("GetIntensity", "its C call, unwrapped", QueryCalls, () => Queries(api), () => CQueries(instance)),
         };
 
         WarmUp(conversions.Concat(queries));
@@ -167,6 +193,42 @@ internal static class Program
         return copy;
     }
 
+    // The same bytes copied into the caller's reused array.
+    private static unsafe int CopyDoubles(IntPtr data, Span<double> destination)
+    {
+        new ReadOnlySpan<double>((void*)data, destination.Length).CopyTo(destination);
+        return destination.Length;
+    }
+
+    // The scalar list's rule (m = 0, then m = f whenever f > m) from TensorPrimitives: the
+    // conversion (ConvertTruncating, which for a float target is the ordinary rounding cast), then
+    // Max over the floats. Max returns NaN when any element is NaN, where the
+    // rule skips it, so only then does a pass of the rule itself decide; a maximum ≤ 0 is +0.
+    private static unsafe float TensorPrimitivesMaximum(IntPtr data, float[] destination)
+    {
+        var source = new ReadOnlySpan<double>((void*)data, destination.Length);
+        TensorPrimitives.ConvertTruncating<double, float>(source, destination);
+        float m = TensorPrimitives.Max<float>(destination);
+        if (float.IsNaN(m))
+        {
+            m = 0f;
+            foreach (float f in destination) if (f > m) m = f;
+        }
+        return m > 0f ? m : 0f;
+    }
+
+    // Before the TensorPrimitives form is timed it must give the library's bits.
+    private static void CheckTensorPrimitives(ManagedWrappers.VeloraAPI api, IntPtr magnetic, float[] buffer)
+    {
+        var expected = api.XZPlaneGetMagneticAmplitudes(out float expectedMaximum);
+        float maximum = TensorPrimitivesMaximum(magnetic, buffer);
+        if (BitConverter.SingleToUInt32Bits(maximum) != BitConverter.SingleToUInt32Bits(expectedMaximum) ||
+            !MemoryMarshal.AsBytes(expected.AsSpan()).SequenceEqual(MemoryMarshal.AsBytes(buffer.AsSpan())))
+        {
+            throw new InvalidOperationException("the TensorPrimitives form differs from the library's conversion");
+        }
+    }
+
     // Whether a new array of several MiB gets pages the process already has depends on where the
     // collector places it, and both sides of a comparison must get the same. An array under 32 MiB
     // goes into the large-object heap's first region when it fits there, and after each full
@@ -208,6 +270,18 @@ internal static class Program
     {
         float sum = 0f;
         for (int i = 0; i < QueryCalls; i++) sum += api.GetIntensity(1.0 + i * 1e-7, 0.5, 2.0);
+        return sum;
+    }
+
+    // The same query straight through the C interface: what the wrapper adds is the rest.
+    private static float CQueries(IntPtr api)
+    {
+        float sum = 0f;
+        for (int i = 0; i < QueryCalls; i++)
+        {
+            Check(Native.velora_api_get_intensity(api, 1.0 + i * 1e-7, 0.5, 2.0, out double intensity));
+            sum += (float)intensity;
+        }
         return sum;
     }
 

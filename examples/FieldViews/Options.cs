@@ -82,7 +82,8 @@ internal sealed record Options
                 "Usage: FieldViews [options]",
                 "",
                 "Draws the field of an oscillating dipole and of an oscillating point charge into SVG",
-                "files and one index.html page (open it from disk; it needs no network).",
+                "files and one index.html page (open it from disk; it needs no network). The output",
+                "folder is replaced as a whole once every file is written; it prints the page's link.",
                 "",
                 "Options (each as '--name value' or '--name=value'):",
             };
@@ -93,7 +94,8 @@ internal sealed record Options
             }
             lines.Add($"{"  -h, --help",-30}show this text");
             lines.Add("");
-            lines.Add("Exit codes: 0 done, 2 bad option, 3 output folder not writable, 4 the library refused the settings.");
+            lines.Add("Exit codes: 0 done, 2 bad option or settings that cannot be drawn (a value not finite),");
+            lines.Add("3 output folder not writable or not replaceable, 4 the library refused the settings.");
             return string.Join(Environment.NewLine, lines) + Environment.NewLine;
         }
     }
@@ -108,17 +110,17 @@ internal sealed record Options
 
     private static readonly OptionDef[] OptionDefs =
     [
-        new("--out", "DIR", "output folder, created if missing", o => o.OutputFolder,
+        new("--out", "DIR", "output folder, replaced as a whole", o => o.OutputFolder,
             (o, v) => o with { OutputFolder = v.Length > 0 ? v : throw new UsageException("--out needs a folder name") }),
         NumberOption("--frequency", "W", "circular frequency of the dipole", Rule.Positive, o => o.WaveFrequency, (o, v) => o with { WaveFrequency = v }),
         NumberOption("--speed", "C", "propagation speed of the wave", Rule.Positive, o => o.WaveSpeed, (o, v) => o with { WaveSpeed = v }),
-        NumberOption("--time", "T", "time of the phase surface and of the charge view", Rule.NotNegative, o => o.Time, (o, v) => o with { Time = v }),
+        NumberOption("--time", "T", "start time of each view's period", Rule.NotNegative, o => o.Time, (o, v) => o with { Time = v }),
         NumberOption("--intensity", "I", "intensity of the equal-intensity surface", Rule.Positive, o => o.Intensity, (o, v) => o with { Intensity = v }),
         NumberOption("--height", "H", "height z of the XY plane", Rule.Any, o => o.PlaneHeight, (o, v) => o with { PlaneHeight = v }),
         CountOption("--line-steps", "steps along a quarter of the surface line", 0, 2000, o => (int)o.LineSteps, (o, n) => o with { LineSteps = (uint)n }),
         CountOption("--ring-points", "arrows around each ring in the XY plane", 0, 2000, o => (int)o.RingPoints, (o, n) => o with { RingPoints = (uint)n }),
         CountOption("--polar-points", "samples of the radiation pattern", 0, 100000, o => (int)o.PolarPoints, (o, n) => o with { PolarPoints = (uint)n }),
-        CountOption("--frames", "frames over one period, for the page's time slider", 1, 240, o => o.Frames, (o, n) => o with { Frames = n }),
+        CountOption("--frames", "frames over each view's period, for the page's slider", 1, 240, o => o.Frames, (o, n) => o with { Frames = n }),
         NumberOption("--charge", "Q", "the single charge, of either sign", Rule.NotZero, o => o.Charge, (o, v) => o with { Charge = v }),
         NumberOption("--charge-amplitude", "A", "amplitude of the charge's motion along z", Rule.NotNegative, o => o.ChargeAmplitude, (o, v) => o with { ChargeAmplitude = v }),
         NumberOption("--charge-frequency", "W", "circular frequency of the charge's motion", Rule.Positive, o => o.ChargeFrequency, (o, v) => o with { ChargeFrequency = v }),

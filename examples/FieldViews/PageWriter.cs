@@ -1,3 +1,4 @@
+using System.Globalization;
 using System.Net;
 using System.Text;
 
@@ -5,7 +6,9 @@ namespace FieldViews;
 
 /// <summary>Writes index.html: every picture as an &lt;img&gt; of a file beside it, so the page works
 /// opened from disk with no network. The frames of an animated view are all on the page, stacked,
-/// and one time slider (with a play button) shows one frame of each stack at a time.</summary>
+/// and one slider (with a play button) shows one frame of each stack at a time. Views move through
+/// periods of different length, so the slider sets the fraction of each view's own period, and each
+/// view states its period and the time it shows.</summary>
 internal static class PageWriter
 {
     public static string Render(IReadOnlyList<PageSection> sections, int frames)
@@ -46,11 +49,13 @@ internal static class PageWriter
             p { margin: 0.3rem 0 0.8rem; color: #444; }
             .row { display: flex; flex-wrap: wrap; gap: 1rem; align-items: flex-start; }
             figure { margin: 0; }
+            .row > figure:not(:only-child) { flex: 1 1 0; min-width: 280px; }
             figure img { display: block; max-width: 100%; height: auto; border: 1px solid #ddd; }
             figure img[hidden] { display: none; }
             figcaption { font-size: 0.85rem; color: #555; margin-top: 0.2rem; }
             .time { position: sticky; top: 0; background: #f6f6f6; border: 1px solid #ddd; padding: 0.5rem 0.8rem; z-index: 1; display: flex; gap: 1rem; align-items: center; }
             .time input { flex: 1; }
+            .periods { font-size: 0.9rem; }
             </style>
             </head>
             <body>
@@ -58,13 +63,18 @@ internal static class PageWriter
             <p>An oscillating electric dipole and an oscillating point charge, drawn from the library's results.</p>
 
             """);
+        var periods = string.Join(" · ", sections
+            .Select(s => (s.Title, Frame: s.Figures.Where(f => f.Frames.Count > 1).Select(f => f.Frames[0]).FirstOrDefault()))
+            .Where(s => s.Frame?.Period is not null)
+            .Select(s => $"{s.Title}: T = {Format.Value(s.Frame!.Period!.Value)}"));
         html.Append($"""
             <div class="time">
             <button id="play" type="button">Play</button>
-            <label for="frame">Time over one period</label>
+            <label for="frame">Fraction of each view's period</label>
             <input id="frame" type="range" min="0" max="{frames - 1}" value="0" step="1">
-            <span id="frame-label">frame 1 of {frames}</span>
+            <span id="frame-label">0/{frames} T</span>
             </div>
+            <p class="periods">Each animated view runs through its own period T = 2π/ω from t₀ = the start time; the slider sets the same fraction of each. {E(periods)}</p>
 
             """);
         foreach (var section in sections)
@@ -77,7 +87,10 @@ internal static class PageWriter
                 for (var k = 0; k < pictures.Count; k++)
                 {
                     var p = pictures[k];
-                    html.Append($"<img src=\"{E(p.Path)}\" alt=\"{E(section.Title)}, {E(p.Caption)}\" data-caption=\"{E(p.Caption)}\"{(k == 0 ? "" : " hidden")}>\n");
+                    var timing = p.Time is { } t && p.Period is { } period
+                        ? $" data-frame=\"{k}\" data-time=\"{t.ToString("R", CultureInfo.InvariantCulture)}\" data-period=\"{period.ToString("R", CultureInfo.InvariantCulture)}\""
+                        : "";
+                    html.Append($"<img src=\"{E(p.Path)}\" alt=\"{E(section.Title)}, {E(p.Caption)}\" data-caption=\"{E(p.Caption)}\"{timing}{(k == 0 ? "" : " hidden")}>\n");
                 }
                 html.Append($"<figcaption>{E(pictures[0].Caption)}</figcaption>\n</figure>\n");
             }
@@ -94,7 +107,7 @@ internal static class PageWriter
               var timer = null;
               function show(k) {
                 slider.value = String(k);
-                label.textContent = 'frame ' + (k + 1) + ' of ' + count;
+                label.textContent = k + '/' + count + ' T';
                 stacks.forEach(function (stack) {
                   var images = stack.querySelectorAll('img');
                   images.forEach(function (img, i) { img.hidden = i !== k; });

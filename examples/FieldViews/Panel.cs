@@ -7,6 +7,16 @@ namespace FieldViews;
 /// down, as in the drawing coordinates of the oblique charge view.</summary>
 internal sealed class Panel(double left, double top, double size, double extent, bool yUp = true)
 {
+    /// <summary>How far from (x, y) a ray in the screen direction (dx, dy) runs before it leaves the
+    /// frame, less a margin; in units of (dx, dy).</summary>
+    public double Reach(double x, double y, double dx, double dy, double margin)
+    {
+        static double Along(double from, double d, double low, double high)
+            => d > 0 ? (high - from) / d : d < 0 ? (low - from) / d : double.PositiveInfinity;
+        var reach = Math.Min(Along(x, dx, left + margin, left + size - margin), Along(y, dy, top + margin, top + size - margin));
+        return Math.Max(reach, 0);
+    }
+
     /// <summary>Pixels per model unit.</summary>
     public double Scale => size / (2 * extent);
 
@@ -29,8 +39,8 @@ internal sealed class Panel(double left, double top, double size, double extent,
 
     public void Frame(SvgWriter svg) => svg.Rect(left, top, size, size, "none", "#bbb");
 
-    /// <summary>Both axes through the origin, with ticks at a round step and the axis names at the
-    /// positive ends.</summary>
+    /// <summary>Both axes through the origin, with ticks at a round step. The tick values and the
+    /// axis names stand outside the frame, below it and to its left, where no data is drawn.</summary>
     public void Axes(SvgWriter svg, string horizontal, string vertical)
     {
         var step = RoundStep(extent);
@@ -39,26 +49,28 @@ internal sealed class Panel(double left, double top, double size, double extent,
         var (vx, vy0) = Map(0, yUp ? -extent : extent);
         var (_, vy1) = Map(0, yUp ? extent : -extent);
         svg.Arrow(vx, vy0 + (yUp ? -4 : 4), vx, vy1 + (yUp ? 4 : -4), Palette.Axis, 1.1);
-        svg.Text(left + size - 8, oy - 8, horizontal, 14, "end", Palette.Axis, bold: true);
-        svg.Text(ox + 8, top + 18, vertical, 14, "start", Palette.Axis, bold: true);
+        var bottom = top + size;
+        svg.Text(left + size + 4, bottom + 4, horizontal, 14, "start", Palette.Axis, bold: true);
+        svg.Text(left - 4, top - 4, vertical, 14, "end", Palette.Axis, bold: true);
         for (var k = -(int)Math.Floor(extent / step); k * step <= extent; k++)
         {
-            if (k == 0)
-            {
-                continue;
-            }
             var value = k * step;
             var (tx, _) = Map(value, 0);
             var (_, ty) = Map(0, value);
-            if (Math.Abs(value) < extent * 0.92)
+            if (Math.Abs(value) < extent * 0.96)
             {
                 svg.Line(tx, oy - 3, tx, oy + 3, Palette.Axis);
-                svg.Text(tx, oy + 15, Format.Value(value), 10, "middle", Palette.Tick);
+                svg.Line(tx, bottom, tx, bottom + 4, Palette.Axis);
+                svg.Text(tx, bottom + 15, Format.Value(value), 10, "middle", Palette.Tick);
                 svg.Line(ox - 3, ty, ox + 3, ty, Palette.Axis);
-                svg.Text(ox - 6, ty + 3.5, Format.Value(yUp ? value : -value), 10, "end", Palette.Tick);
+                svg.Line(left - 4, ty, left, ty, Palette.Axis);
+                svg.Text(left - 6, ty + 3.5, Format.Value(yUp ? value : -value), 10, "end", Palette.Tick);
             }
         }
     }
+
+    /// <summary>The first baseline below the tick values, for a legend.</summary>
+    public double Below => top + size + 40;
 
     /// <summary>1, 2 or 5 times a power of ten, giving two to five ticks on each half-axis.</summary>
     public static double RoundStep(double extent)

@@ -13,10 +13,12 @@ internal static class Program
     public static int Main(string[] args) => Run(args, Console.Out, Console.Error);
 
     public static int Run(IReadOnlyList<string> args, TextWriter stdout, TextWriter stderr)
-        => Run(args, stdout, stderr, Compute);
+        => Run(args, stdout, stderr, Compute, File.WriteAllText);
 
     /// <param name="compute">Makes the views; the tests put a refusing library in its place.</param>
-    public static int Run(IReadOnlyList<string> args, TextWriter stdout, TextWriter stderr, Func<Options, List<PageSection>> compute)
+    /// <param name="write">Writes one file; the tests put a failing disk in its place.</param>
+    public static int Run(IReadOnlyList<string> args, TextWriter stdout, TextWriter stderr,
+        Func<Options, List<PageSection>> compute, Action<string, string> write)
     {
         if (!Options.TryParse(args, out var options, out var error))
         {
@@ -29,22 +31,29 @@ internal static class Program
             return Done;
         }
 
-        // The folder comes first, so that a bad one is reported before any work is done.
+        // A folder that cannot take the output is reported before any work is done.
         var folder = options.OutputFolder;
         try
         {
-            Directory.CreateDirectory(Path.Combine(folder, "frames"));
+            OutputFolder.Check(folder);
         }
-        catch (Exception e) when (e is IOException or UnauthorizedAccessException or NotSupportedException or ArgumentException)
+        catch (OutputFolder.Failure e)
         {
-            stderr.WriteLine($"FieldViews: cannot create the output folder '{folder}': {e.Message}");
+            stderr.WriteLine($"FieldViews: {e.Message}");
             return NotWritable;
         }
 
-        List<PageSection> sections;
+        List<(string Path, string Text)> files;
         try
         {
-            sections = compute(options);
+            var sections = compute(options);
+            files = sections.SelectMany(s => s.Figures).SelectMany(f => f.Frames).Select(p => (p.Path, Text: p.Svg))
+                .Append(("index.html", PageWriter.Render(sections, options.Frames))).ToList();
+        }
+        catch (NotDrawableException e)
+        {
+            stderr.WriteLine($"FieldViews: these settings cannot be drawn: {e.Message}");
+            return BadOption;
         }
         catch (Exception e) when (e is VeloraException or ArgumentException or InvalidOperationException or OutOfMemoryException)
         {
@@ -53,27 +62,25 @@ internal static class Program
             return LibraryRefused;
         }
 
-        var files = sections.SelectMany(s => s.Figures).SelectMany(f => f.Frames).Select(p => (p.Path, Text: p.Svg))
-            .Append(("index.html", PageWriter.Render(sections, options.Frames)));
-        string? current = null;
         try
         {
-            foreach (var (path, text) in files)
+            var warning = OutputFolder.Replace(folder, files, write);
+            if (warning is not null)
             {
-                current = Path.Combine(folder, path);
-                File.WriteAllText(current, text);
-                stdout.WriteLine($"wrote {current}");
+                stderr.WriteLine($"FieldViews: {warning}");
             }
         }
-        catch (Exception e) when (e is IOException or UnauthorizedAccessException)
+        catch (OutputFolder.Failure e)
         {
-            stderr.WriteLine($"FieldViews: cannot write '{current}': {e.Message}");
+            stderr.WriteLine($"FieldViews: {e.Message}");
             return NotWritable;
         }
+        var page = new Uri(Path.Combine(Path.GetFullPath(folder), "index.html")).AbsoluteUri;
+        stdout.WriteLine($"wrote {files.Count - 1} pictures and the page {page}");
         return Done;
     }
 
-    private static List<PageSection> Compute(Options options)
+    internal static List<PageSection> Compute(Options options)
     {
         var sections = new List<PageSection>();
         using (var api = new VeloraAPI())

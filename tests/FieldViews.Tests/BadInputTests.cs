@@ -65,15 +65,27 @@ public sealed class BadInputTests : IDisposable
         Assert.Equal("", run.Stdout);
     }
 
-    [Fact]
-    public void FileThatCannotBeWrittenIsReported()
+    /// <summary>Settings the options accept one by one, whose pictures would hold a number that is
+    /// not finite: the program must refuse them as it refuses a bad option.</summary>
+    [Theory]
+    [InlineData("--frequency 1e308", "the dipole moment p(t) of the phase surface at t = 6 is not finite")]
+    [InlineData("--time 1e308", "the radius of the phase surface at t = 1e+308 is not finite")]
+    [InlineData("--intensity 1e-320", "the radius of the equal-intensity surface for I = 1e-320 is not finite")]
+    [InlineData("--speed 1e-300", "the radius of the equal-intensity surface for I = 0.2 is not finite")]
+    [InlineData("--frequency 1e-320", "the dipole's period 2π/ω is not finite")]
+    [InlineData("--charge 1e308", "the vectors at the observation point at t = 6 are not all finite")]
+    [InlineData("--charge-frequency 1e-320", "the charge's period 2π/ω is not finite")]
+    [InlineData("--time 0 --observer 0,0,1", "the vectors at the observation point at t = 0 are not all finite")]
+    [InlineData("--observer 1e300,0,0", "the drawn positions of the charge's path and of the observation point are not all finite")]
+    [InlineData("--grid-extent 1e308", "the charge's field on the grid at t = 6 are not all finite")]
+    public void RefusesSettingsThatCannotBeDrawnBeforeWritingAnything(string args, string reason)
     {
         var output = Path.Combine(folder, "out");
-        Directory.CreateDirectory(Path.Combine(output, "index.html"));
-        var run = ProgramRun.InProcess("--out", output, "--frames", "1");
-        Assert.Equal(Program.NotWritable, run.ExitCode);
-        Assert.Single(run.StderrLines);
-        Assert.StartsWith($"FieldViews: cannot write '{Path.Combine(output, "index.html")}': ", run.Stderr);
+        var run = ProgramRun.InProcess(["--out", output, "--frames", "2", .. args.Split(' ')]);
+        Assert.Equal(Program.BadOption, run.ExitCode);
+        Assert.Equal([$"FieldViews: these settings cannot be drawn: {reason}"], run.StderrLines);
+        Assert.Equal("", run.Stdout);
+        Assert.Empty(Directory.GetFileSystemEntries(folder));
     }
 
     /// <summary>The exceptions the managed library raises for what it refuses, its length error among
@@ -94,7 +106,7 @@ public sealed class BadInputTests : IDisposable
         var output = Path.Combine(folder, "out");
         var stdout = new StringWriter();
         var stderr = new StringWriter();
-        var code = Program.Run(["--out", output], stdout, stderr, _ => throw refusal);
+        var code = Program.Run(["--out", output], stdout, stderr, _ => throw refusal, File.WriteAllText);
         Assert.Equal(Program.LibraryRefused, code);
         Assert.Equal($"FieldViews: the library refused these settings: {refusal.Message}{Environment.NewLine}", stderr.ToString());
         Assert.Equal("", stdout.ToString());

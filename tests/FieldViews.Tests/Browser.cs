@@ -14,6 +14,14 @@ internal static partial class Browser
 
     public static PageReport Open(string page)
     {
+        var a = Attributes(page);
+        return new PageReport(a.GetValueOrDefault("data-page-state", ""), int.TryParse(a.GetValueOrDefault("data-images"), out var n) ? n : -1,
+            a.GetValueOrDefault("data-broken-images", ""), a.GetValueOrDefault("data-errors", ""));
+    }
+
+    /// <summary>The attributes of the &lt;html&gt; element once the page has loaded and its scripts have run.</summary>
+    public static Dictionary<string, string> Attributes(string page)
+    {
         Assert.True(File.Exists(Executable), $"{Executable} is missing; install Debian's chromium package (make demo-test does).");
         var profile = Path.Combine(Path.GetTempPath(), "fieldviews-chromium-" + Guid.NewGuid().ToString("N"));
         Directory.CreateDirectory(profile);
@@ -52,13 +60,7 @@ internal static partial class Browser
             }
             var root = HtmlTag().Match(dom.Result);
             Assert.True(root.Success, $"chromium printed no page (exit code {process.ExitCode}): {log.Result}");
-            string Attribute(string name)
-            {
-                var m = Regex.Match(root.Value, $"{name}=\"([^\"]*)\"");
-                return m.Success ? WebUtility.HtmlDecode(m.Groups[1].Value) : "";
-            }
-            return new PageReport(Attribute("data-page-state"), int.TryParse(Attribute("data-images"), out var n) ? n : -1,
-                Attribute("data-broken-images"), Attribute("data-errors"));
+            return AttributePair().Matches(root.Value).ToDictionary(m => m.Groups[1].Value, m => WebUtility.HtmlDecode(m.Groups[2].Value));
         }
         finally
         {
@@ -68,4 +70,7 @@ internal static partial class Browser
 
     [GeneratedRegex("<html[^>]*>")]
     private static partial Regex HtmlTag();
+
+    [GeneratedRegex("([\\w-]+)=\"([^\"]*)\"")]
+    private static partial Regex AttributePair();
 }

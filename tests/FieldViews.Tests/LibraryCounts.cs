@@ -18,15 +18,12 @@ internal static class LibraryCounts
             {
                 api.CalculatePhaseSurface(o.Time + k * (2 * Math.PI / o.WaveFrequency) / o.Frames);
                 api.CalculateFieldAmplitudes(o.LineSteps, o.RingPoints);
-                files[k == 0 ? "dipole-xz-phase.svg" : $"frames/dipole-xz-phase-{k:000}.svg"] = Xz(api);
-                if (k == 0)
-                {
-                    files["dipole-xy-phase.svg"] = Xy(api);
-                }
+                files[k == 0 ? "dipole-xz-phase.svg" : $"frames/dipole-xz-phase-{k:000}.svg"] = Xz(api, circles: 1);
+                files[k == 0 ? "dipole-xy-phase.svg" : $"frames/dipole-xy-phase-{k:000}.svg"] = Xy(api);
             }
             api.CalculateEqualIntensitySurface(o.Intensity);
             api.CalculateFieldAmplitudes(o.LineSteps, o.RingPoints);
-            files["dipole-xz-intensity.svg"] = Xz(api);
+            files["dipole-xz-intensity.svg"] = Xz(api, circles: 2);
             files["dipole-xy-intensity.svg"] = Xy(api);
             files["dipole-pattern.svg"] = new() { ["polar"] = api.PlotIntensity(o.PolarPoints).Length };
         }
@@ -43,11 +40,13 @@ internal static class LibraryCounts
         return files;
     }
 
-    private static Dictionary<string, int> Xz(VeloraAPI api) => new()
+    /// <param name="circles">The surface line is drawn as circles: one for the phase surface, two
+    /// for the equal-intensity surface.</param>
+    private static Dictionary<string, int> Xz(VeloraAPI api, int circles) => new()
     {
         ["xz-electric"] = api.XZPlaneGetElectricAmplitudes().Length,
         ["xz-magnetic"] = api.XZPlaneGetMagneticAmplitudes(out _).Length,
-        ["xz-surface"] = api.XZPlaneGetAmplitudesOriginPoints().Length,
+        ["xz-line"] = circles,
     };
 
     private static Dictionary<string, int> Xy(VeloraAPI api) => new()

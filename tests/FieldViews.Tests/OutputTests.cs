@@ -10,20 +10,20 @@ public sealed partial class OutputTests(Runs runs)
     [Theory]
     [InlineData("defaults")]
     [InlineData("options")]
-    public void PrintsOneLinePerFileWrittenAndNothingElse(string name)
+    public void PrintsThePagesLinkAndLeavesNothingBesideTheOutput(string name)
     {
         var run = runs[name];
         Assert.Equal("", run.Result.Stderr);
         Assert.Equal(0, run.Result.ExitCode);
 
-        var printed = run.Result.StdoutLines.Select(line =>
-        {
-            Assert.StartsWith("wrote ", line);
-            return Path.GetFullPath(line["wrote ".Length..], run.Result.WorkingFolder);
-        }).ToList();
-        var present = Directory.GetFiles(run.Folder, "*", SearchOption.AllDirectories).Select(Path.GetFullPath);
-        Assert.Equal(present.Order(), printed.Order());
-        Assert.Equal(printed.Count, printed.Distinct().Count());
+        var line = Assert.Single(run.Result.StdoutLines);
+        var link = line.Split(' ').Last();
+        Assert.StartsWith("file:///", link);
+        Assert.Equal(Path.GetFullPath(Path.Combine(run.Folder, "index.html")), new Uri(link).LocalPath);
+        Assert.Contains($"{SvgFiles(run).Count} pictures", line);
+
+        // The temporary folder and the previous output are gone.
+        Assert.Equal([run.Folder], Directory.GetFileSystemEntries(Path.GetDirectoryName(run.Folder)!));
     }
 
     [Theory]
@@ -95,7 +95,7 @@ public sealed partial class OutputTests(Runs runs)
         Assert.Equal(SvgFiles(run).Order(), sources.Order());
 
         var stacks = FrameStacks().Matches(page).Select(m => ImageTag().Matches(m.Value).Count).ToList();
-        Assert.Equal([run.Options.Frames, run.Options.Frames], stacks);
+        Assert.Equal([run.Options.Frames, run.Options.Frames, run.Options.Frames], stacks);
         Assert.Contains($"max=\"{run.Options.Frames - 1}\"", page);
 
         // Self-contained pictures: no links, fonts or images from anywhere else.
@@ -117,7 +117,7 @@ public sealed partial class OutputTests(Runs runs)
         Assert.NotNull(folder);
         var committed = File.ReadAllText(Path.Combine(folder.FullName, "docs", "dipole-xz-intensity.svg"));
         var drawn = File.ReadAllText(Path.Combine(runs["defaults"].Folder, "dipole-xz-intensity.svg"));
-        Assert.True(committed == drawn, "docs/dipole-xz-intensity.svg is stale: after 'make demo', copy out/dipole-xz-intensity.svg there");
+        Assert.True(committed == drawn, "docs/dipole-xz-intensity.svg is stale: after 'make pictures', copy out/dipole-xz-intensity.svg there");
     }
 
     private static List<string> SvgFiles(Run run)

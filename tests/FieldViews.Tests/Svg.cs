@@ -21,6 +21,22 @@ public static class Svg
         return counts;
     }
 
+    /// <summary>The arrows of one series, from tail to tip; an arrow drawn as a dot has its tip at its tail.</summary>
+    public static List<(double X1, double Y1, double X2, double Y2)> Arrows(XDocument svg, string series)
+        => svg.Descendants().Where(e => e.Attribute("data-series")?.Value == series).Select(e =>
+        {
+            if (e.Name.LocalName == "circle")
+            {
+                var (x, y) = (Number(e.Attribute("cx")!.Value), Number(e.Attribute("cy")!.Value));
+                return (x, y, x, y);
+            }
+            // "M tail L head-base M tip L … Z"
+            var n = System.Text.RegularExpressions.Regex.Matches(e.Attribute("d")!.Value, @"-?\d+(?:\.\d+)?").Select(m => Number(m.Value)).ToArray();
+            return (n[0], n[1], n[4], n[5]);
+        }).ToList();
+
+    public static double Length((double X1, double Y1, double X2, double Y2) a) => Math.Sqrt((a.X2 - a.X1) * (a.X2 - a.X1) + (a.Y2 - a.Y1) * (a.Y2 - a.Y1));
+
     public static List<(double X, double Y)> Points(XElement polyline)
         => polyline.Attribute("points")!.Value.Split(' ', StringSplitOptions.RemoveEmptyEntries)
             .Select(pair => pair.Split(','))

@@ -7,16 +7,16 @@ namespace ManagedWrappers.Tests;
 
 public class ChargeFieldTests
 {
-    private static float NarrowedNative(ChargeField c, Func<IntPtr, (int Status, double Value)> call)
+    private static float NarrowedNative(ChargeField c, Func<IntPtr, (NativeStatusCode Status, double Value)> call)
     {
-        (int status, double value) = call(c.GetInstance());
+        (NativeStatusCode status, double value) = call(c.GetInstance());
         NativeStatus.Ensure(status);
         return (float)value;
     }
 
-    private static PointF NarrowedNative(ChargeField c, Func<IntPtr, (int Status, Vec2 Value)> call)
+    private static PointF NarrowedNative(ChargeField c, Func<IntPtr, (NativeStatusCode Status, Vec2 Value)> call)
     {
-        (int status, Vec2 v) = call(c.GetInstance());
+        (NativeStatusCode status, Vec2 v) = call(c.GetInstance());
         NativeStatus.Ensure(status);
         return new PointF((float)v.X, (float)v.Y);
     }
@@ -24,7 +24,7 @@ public class ChargeFieldTests
     // Arguments that differ from each other, so that a swapped pair shows.
     private const double Tt = 0.9, Xx = 1.1, Zz = -0.4;
 
-    private static readonly Dictionary<string, (Func<ChargeField, float> Managed, Func<IntPtr, (int, double)> Native)> Scalars = new()
+    private static readonly Dictionary<string, (Func<ChargeField, float> Managed, Func<IntPtr, (NativeStatusCode, double)> Native)> Scalars = new()
     {
         ["MagneticField"] = (c => c.MagneticField(Tt, Xx, Zz), h => (NativeMethods.velora_charge_field_magnetic_field(h, Tt, Xx, Zz, out double v), v)),
         ["MagneticFieldAmplitude"] = (c => c.MagneticFieldAmplitude(Tt, Xx, Zz), h => (NativeMethods.velora_charge_field_magnetic_field_amplitude(h, Tt, Xx, Zz, out double v), v)),
@@ -32,7 +32,7 @@ public class ChargeFieldTests
         ["ZCoordinateNormalized"] = (c => c.ZCoordinateNormalized(Tt), h => (NativeMethods.velora_charge_field_z_coordinate_normalized(h, Tt, out double v), v)),
     };
 
-    private static readonly Dictionary<string, (Func<ChargeField, PointF> Managed, Func<IntPtr, (int, Vec2)> Native)> Vectors = new()
+    private static readonly Dictionary<string, (Func<ChargeField, PointF> Managed, Func<IntPtr, (NativeStatusCode, Vec2)> Native)> Vectors = new()
     {
         ["ElectricField"] = (c => c.ElectricField(Tt, Xx, Zz), h => (NativeMethods.velora_charge_field_electric_field(h, Tt, Xx, Zz, out Vec2 v), v)),
         ["ElectricFieldNormalized"] = (c => c.ElectricFieldNormalized(Tt, Xx, Zz), h => (NativeMethods.velora_charge_field_electric_field_direction(h, Tt, Xx, Zz, out Vec2 v), v)),

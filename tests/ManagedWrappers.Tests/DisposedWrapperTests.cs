@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Drawing;
 using System.Linq;
 using System.Reflection;
 using Xunit;
@@ -42,6 +43,17 @@ public class DisposedWrapperTests
         ["GetInstance"] = a => a.GetInstance(),
     };
 
+    // The overloads of the list getters that write into the caller's span, by the same names.
+    private static readonly Dictionary<string, Action<VeloraAPI>> ApiSpanOverloads = new()
+    {
+        ["XZPlaneGetElectricAmplitudes"] = a => a.XZPlaneGetElectricAmplitudes(new PointF[16]),
+        ["XZPlaneGetMagneticAmplitudes"] = a => a.XZPlaneGetMagneticAmplitudes(new float[16], out _),
+        ["XZPlaneGetAmplitudesOriginPoints"] = a => a.XZPlaneGetAmplitudesOriginPoints(new PointF[16]),
+        ["XYPlaneGetElectricAmplitudes"] = a => a.XYPlaneGetElectricAmplitudes(new float[16], out _),
+        ["XYPlaneGetMagneticAmplitudes"] = a => a.XYPlaneGetMagneticAmplitudes(new PointF[16]),
+        ["XYPlaneGetAmplitudesOriginPoints"] = a => a.XYPlaneGetAmplitudesOriginPoints(new PointF[16]),
+    };
+
     private static readonly Dictionary<string, Action<ChargeField>> ChargeOperations = new()
     {
         ["ElectricField"] = c => c.ElectricField(0, 3, 4),
@@ -68,10 +80,13 @@ public class DisposedWrapperTests
         ["GetInstance"] = p => p.GetInstance(),
     };
 
+    private const string SpanSuffix = "(Span)";
+
     public static TheoryData<string, string> Operations()
     {
         var data = new TheoryData<string, string>();
         foreach (string name in ApiOperations.Keys) data.Add(nameof(VeloraAPI), name);
+        foreach (string name in ApiSpanOverloads.Keys) data.Add(nameof(VeloraAPI), name + SpanSuffix);
         foreach (string name in ChargeOperations.Keys) data.Add(nameof(ChargeField), name);
         foreach (string name in ProjectedOperations.Keys) data.Add(nameof(ProjectedFieldsWrapper), name);
         return data;
@@ -89,7 +104,9 @@ public class DisposedWrapperTests
                 var api = new VeloraAPI();
                 api.SetWaveData(1, 1);
                 api.Dispose();
-                call = () => ApiOperations[operation](api);
+                call = operation.EndsWith(SpanSuffix, StringComparison.Ordinal)
+                    ? () => ApiSpanOverloads[operation[..^SpanSuffix.Length]](api)
+                    : () => ApiOperations[operation](api);
                 break;
             }
             case nameof(ChargeField):
@@ -114,18 +131,19 @@ public class DisposedWrapperTests
 
     public static TheoryData<Type> WrapperTypes => new() { typeof(VeloraAPI), typeof(ChargeField), typeof(ProjectedFieldsWrapper) };
 
-    // Keeps the table above complete when an operation is added to a wrapper.
+    // Keeps the tables above complete when an operation or an overload is added to a wrapper.
     [Theory]
     [MemberData(nameof(WrapperTypes))]
     public void TableNamesEveryPublicOperation(Type type)
     {
-        IEnumerable<string> table = type == typeof(VeloraAPI) ? ApiOperations.Keys
+        IEnumerable<string> table = type == typeof(VeloraAPI) ? ApiOperations.Keys.Concat(ApiSpanOverloads.Keys.Select(n => n + SpanSuffix))
             : type == typeof(ChargeField) ? ChargeOperations.Keys
             : ProjectedOperations.Keys;
         string[] operations = type.GetMethods(BindingFlags.Public | BindingFlags.Instance)
             .Where(m => m.DeclaringType == type || m.Name == "GetInstance")
-            .Select(m => m.Name)
-            .Distinct()
+            .Select(m => m.GetParameters().Any(p => p.ParameterType.IsGenericType && p.ParameterType.GetGenericTypeDefinition() == typeof(Span<>))
+                ? m.Name + SpanSuffix
+                : m.Name)
             .Order()
             .ToArray();
 

@@ -113,9 +113,11 @@ public class LifetimeTests
         Assert.Equal(before, Live);
     }
 
+    // The constraint is what keeps `new ManagedWrapperBase<int>(…)` from compiling; the runtime
+    // enforces the same constraint when the type is built by reflection.
     [Fact]
-    public void BaseRefusesATypeThatIsNoNativeClass()
+    public void BaseTakesOnlyTheNativeClassesOfTheLibrary()
     {
-        Assert.Throws<NotSupportedException>(() => new ManagedWrapperBase<int>(IntPtr.Zero));
+        Assert.Throws<ArgumentException>(() => typeof(ManagedWrapperBase<>).MakeGenericType(typeof(int)));
     }
 }

@@ -20,7 +20,7 @@ public class MaximumRuleTests
     [MemberData(nameof(ScalarLists))]
     public void ScalarListIsNarrowedWithSignedMaximum(double[] values, float expectedMaximum)
     {
-        float[] array = VeloraAPI.NarrowWithMaximum(values, out float maximum);
+        float[] array = ManagedWrappersMarshal.NarrowWithMaximum(values, out float maximum);
 
         Assert.Equal(values.Length, array.Length);
         for (int i = 0; i < values.Length; i++)
@@ -35,7 +35,7 @@ public class MaximumRuleTests
     {
         Vec2[] points = [new(5, -1), new(7, 3)];
 
-        float[] array = VeloraAPI.SecondComponentsWithMaximum(points, out float maximum);
+        float[] array = ManagedWrappersMarshal.SecondComponentsWithMaximum(points, out float maximum);
 
         Assert.Equal([-1f, 3f], array);
         FloatAssert.Same(3f, maximum);
@@ -44,7 +44,7 @@ public class MaximumRuleTests
     [Fact]
     public void EmptyPointListGivesEmptyArrayAndZero()
     {
-        float[] array = VeloraAPI.SecondComponentsWithMaximum(ReadOnlySpan<Vec2>.Empty, out float maximum);
+        float[] array = ManagedWrappersMarshal.SecondComponentsWithMaximum(ReadOnlySpan<Vec2>.Empty, out float maximum);
 
         Assert.NotNull(array);
         Assert.Empty(array);

@@ -5,7 +5,7 @@ namespace ManagedWrappers.Tests;
 /// <summary>Direct calls of the C interface on a wrapper's native object, for the unconverted results.</summary>
 internal static class Native
 {
-    public delegate int Vec3Query(IntPtr api, double t, double x, double y, double z, out Vec3 v);
+    public delegate NativeStatusCode Vec3Query(IntPtr api, double t, double x, double y, double z, out Vec3 v);
 
     public static Vec3 Query(VeloraAPI api, Vec3Query query, double t, double x, double y, double z)
     {

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.IO;
 using Xunit;
 
 namespace ManagedWrappers.Tests;
@@ -39,24 +38,24 @@ public class NativeErrorTests
 
         Assert.Equal(1.0, api.GetIntensityForDirection(Math.PI / 2), 15);
         Assert.Equal(5, api.PlotIntensity(5).Length);
+        api.SetUpXYPlane(3, 0.1);
+        Assert.Empty(api.XZPlaneGetElectricAmplitudes());
+        Assert.Empty(api.XYPlaneGetAmplitudesOriginPoints());
+        Assert.Empty(api.XZPlaneGetMagneticAmplitudes(out float maximum));
+        Assert.Equal(0f, maximum);
+        Assert.Equal(0f, api.XZPlanePhaseSurfaceRadius());
+        Assert.Equal(0f, api.XYPlaneEqualIntensitySurfaceOuterRadius());
     }
 
     [Fact]
-    public void ImpossiblePlotCountFailsAsAnAllocationOrLengthError()
+    public void AmplitudesBeforeASurfaceAreAnInvalidOperation()
     {
-        // Where the kernel grants any amount of address space, the reservation would succeed and
-        // the samples would fill the whole memory, so there is nothing safe to observe.
-        if (OperatingSystem.IsLinux() && File.ReadAllText("/proc/sys/vm/overcommit_memory").Trim() == "1")
-        {
-            return;
-        }
         using var api = new VeloraAPI();
+        api.SetWaveData(1, 1);
 
-        // 2³² − 1 points of 16 bytes: the native reservation fails before any sample is taken.
-        Exception? e = Record.Exception(() => api.PlotIntensity(uint.MaxValue));
+        var e = Assert.Throws<InvalidOperationException>(() => api.CalculateFieldAmplitudes(2, 4));
 
-        Assert.True(e is OutOfMemoryException or ArgumentOutOfRangeException, $"got {e?.GetType().Name ?? "no exception"}");
-        Assert.NotEmpty(e!.Message);
-        Assert.Equal(Native.LastErrorMessage(), e.Message);
+        Assert.Contains("calculateFieldAmplitudes", e.Message);
+        Assert.Empty(api.XZPlaneGetAmplitudesOriginPoints());
     }
 }

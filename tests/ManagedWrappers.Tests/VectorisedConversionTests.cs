@@ -93,7 +93,7 @@ public class VectorisedConversionTests
     {
         double[] values = Values(family, length, seed: 2);
 
-        float[] array = VeloraAPI.NarrowWithMaximum(values, out float maximum);
+        float[] array = ManagedWrappersMarshal.NarrowWithMaximum(values, out float maximum);
 
         AssertScalarRule(values, array, maximum);
     }
@@ -104,7 +104,7 @@ public class VectorisedConversionTests
     {
         Vec2[] points = Pairs(Values(family, 2 * length, seed: 3));
 
-        float[] array = VeloraAPI.SecondComponentsWithMaximum(points, out float maximum);
+        float[] array = ManagedWrappersMarshal.SecondComponentsWithMaximum(points, out float maximum);
 
         AssertScalarRule(points.Select(p => p.Y).ToArray(), array, maximum);
     }
@@ -123,8 +123,8 @@ public class VectorisedConversionTests
             values[random.Next(length)] = 5.0;
             Vec2[] points = values.Select(v => new Vec2(6.0, v)).ToArray();
 
-            VeloraAPI.NarrowWithMaximum(values, out float scalarMaximum);
-            VeloraAPI.SecondComponentsWithMaximum(points, out float secondMaximum);
+            ManagedWrappersMarshal.NarrowWithMaximum(values, out float scalarMaximum);
+            ManagedWrappersMarshal.SecondComponentsWithMaximum(points, out float secondMaximum);
 
             AssertSameBits(5f, scalarMaximum, $"maximum with the peak at {peak}");
             AssertSameBits(5f, secondMaximum, $"maximum of second components with the peak at {peak}");
@@ -144,8 +144,8 @@ public class VectorisedConversionTests
     [MemberData(nameof(ListsWithoutPositives))]
     public void MaximumWithoutPositivesIsPositiveZero(double[] values)
     {
-        VeloraAPI.NarrowWithMaximum(values, out float scalarMaximum);
-        VeloraAPI.SecondComponentsWithMaximum(values.Select(v => new Vec2(1.0, v)).ToArray(), out float secondMaximum);
+        ManagedWrappersMarshal.NarrowWithMaximum(values, out float scalarMaximum);
+        ManagedWrappersMarshal.SecondComponentsWithMaximum(values.Select(v => new Vec2(1.0, v)).ToArray(), out float secondMaximum);
 
         AssertSameBits(0f, scalarMaximum, "maximum");
         AssertSameBits(0f, secondMaximum, "maximum of second components");

@@ -216,7 +216,19 @@ TEST(CapiErrors, ImpossiblePlotCountFailsWithoutAList) {
     EXPECT_EQ(before, velora_live_object_count());
 }
 
-TEST(CapiErrors, LastErrorIsKeptPerThread) {
+TEST(CapiErrors, NullArgumentMessagesNameTheFunctionAndTheArgument) {
+    Api api;
+    const velora_vec2* points = nullptr;
+    double d = 0;
+    EXPECT_EQ(VELORA_ERROR_INVALID_ARGUMENT, velora_api_get_time(nullptr, 3, 4, &d));
+    EXPECT_EQ("velora_api_get_time: the handle is NULL", lastError());
+    EXPECT_EQ(VELORA_ERROR_INVALID_ARGUMENT, velora_api_create(nullptr));
+    EXPECT_EQ("velora_api_create: the out-parameter is NULL", lastError());
+    EXPECT_EQ(VELORA_ERROR_INVALID_ARGUMENT, velora_api_xz_plane_electric_amplitudes(api.handle, &points, nullptr));
+    EXPECT_EQ("velora_api_xz_plane_electric_amplitudes: the length out-parameter is NULL", lastError());
+}
+
+TEST(CapiLastError, IsKeptPerThread) {
     Api api;
     double out = 0;
     ASSERT_EQ(VELORA_ERROR_INVALID_ARGUMENT, velora_api_get_time(api.handle, 3, 4, nullptr));
@@ -232,6 +244,29 @@ TEST(CapiErrors, LastErrorIsKeptPerThread) {
 
     EXPECT_NE(mine, theirs);
     EXPECT_EQ(mine, lastError());
+}
+
+// The pointer handed out on one thread is read on another after the first has ended, when its
+// thread-local storage is gone. The messages are longer than any short-string buffer, so a text
+// freed with the thread would be a heap read after free (the memory checkers' CTest runs this).
+TEST(CapiLastError, TextOutlivesTheThreadThatFailed) {
+    Api api;
+    const char* texts[2] = {nullptr, nullptr};
+    std::string copies[2];
+    for (int i = 0; i < 2; ++i) {
+        std::thread([&, i] {
+            double out = 0;
+            const velora_status status = i == 0 ? velora_api_get_time(api.handle, 3, 4, &out)
+                                                : velora_api_get_intensity(nullptr, 1, 2, 3, &out);
+            EXPECT_NE(VELORA_OK, status);
+            texts[i] = velora_last_error_message();
+            copies[i] = texts[i];
+        }).join();
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_GT(copies[i].size(), 20u) << copies[i];
+        EXPECT_EQ(copies[i], std::string(texts[i])) << i;
+    }
 }
 
 TEST(CapiForwarding, ChargeFieldArgumentsKeepTheirOrder) {

@@ -88,7 +88,9 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
     /// <exception cref="ArgumentException">An argument outside those ranges; nothing is changed.</exception>
     public void CalculateFieldLines(double t, PlaneGrid grid, double levelStep, uint levelCount, double sourceRadius, FieldLines lines)
     {
+        // A disposed wrapper reports that first, whatever else is wrong with the call.
+        IntPtr self = GetInstance();
         ArgumentNullException.ThrowIfNull(lines);
-        Ensure(velora_complete_dipole_field_lines(GetInstance(), t, &grid, levelStep, levelCount, sourceRadius, lines.GetInstance()));
+        Ensure(velora_complete_dipole_field_lines(self, t, &grid, levelStep, levelCount, sourceRadius, lines.GetInstance()));
     }
 }

@@ -6,7 +6,7 @@ namespace ManagedWrappers;
 /// <summary>Passes a caller's span to a grid form of the C interface as pointer and capacity.</summary>
 internal static unsafe class GridDestination
 {
-    internal static void Fill<T>(delegate*<IntPtr, double, PlaneGrid*, uint, uint, T*, nuint, int> fill, IntPtr handle,
+    internal static void Fill<T>(delegate*<IntPtr, double, PlaneGrid*, uint, uint, T*, nuint, NativeStatusCode> fill, IntPtr handle,
                                  double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<T> destination)
         where T : unmanaged
     {

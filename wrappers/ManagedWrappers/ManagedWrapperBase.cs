@@ -1,5 +1,4 @@
 using System;
-using ManagedWrappers;
 
 /// <summary>
 /// Owns exactly one native object of the kind <typeparamref name="T"/> stands for and releases it
@@ -14,22 +13,18 @@ using ManagedWrappers;
 /// <typeparam name="T">
 /// The native class: <see cref="Velora.VeloraAPI"/>, <see cref="Velora.ChargeField"/>,
 /// <see cref="Velora.ProjectedChargeFields"/>, <see cref="Velora.CompleteDipoleField"/>,
-/// <see cref="Velora.RetardedChargeField"/> or <see cref="Velora.FieldLines"/>.
+/// <see cref="Velora.RetardedChargeField"/> or <see cref="Velora.FieldLines"/>, each of which knows
+/// how to release its object.
 /// </typeparam>
 public class ManagedWrapperBase<T> : IDisposable
-    where T : unmanaged
+    where T : unmanaged, Velora.INativeClass
 {
     private IntPtr instance_;
     private bool disposed_;
 
     /// <summary>Takes ownership of <paramref name="instance"/>, which may be null.</summary>
-    /// <exception cref="NotSupportedException"><typeparamref name="T"/> is not a native class of the library.</exception>
     public ManagedWrapperBase(IntPtr instance)
     {
-        if (!IsNativeClass)
-        {
-            throw new NotSupportedException($"{typeof(T).FullName} is not a native class of the Velora library.");
-        }
         instance_ = instance;
     }
 
@@ -57,7 +52,7 @@ public class ManagedWrapperBase<T> : IDisposable
         instance_ = IntPtr.Zero;
         if (instance != IntPtr.Zero)
         {
-            Release(instance);
+            T.Release(instance);
         }
     }
 
@@ -66,43 +61,5 @@ public class ManagedWrapperBase<T> : IDisposable
     {
         Dispose(true);
         GC.SuppressFinalize(this);
-    }
-
-    // typeof comparisons on a struct argument are folded by the JIT, so each instantiation keeps
-    // only its own branch.
-    private static bool IsNativeClass =>
-        typeof(T) == typeof(Velora.VeloraAPI)
-        || typeof(T) == typeof(Velora.ChargeField)
-        || typeof(T) == typeof(Velora.ProjectedChargeFields)
-        || typeof(T) == typeof(Velora.CompleteDipoleField)
-        || typeof(T) == typeof(Velora.RetardedChargeField)
-        || typeof(T) == typeof(Velora.FieldLines);
-
-    private static void Release(IntPtr instance)
-    {
-        if (typeof(T) == typeof(Velora.VeloraAPI))
-        {
-            NativeMethods.velora_api_destroy(instance);
-        }
-        else if (typeof(T) == typeof(Velora.ChargeField))
-        {
-            NativeMethods.velora_charge_field_destroy(instance);
-        }
-        else if (typeof(T) == typeof(Velora.ProjectedChargeFields))
-        {
-            NativeMethods.velora_projected_fields_destroy(instance);
-        }
-        else if (typeof(T) == typeof(Velora.CompleteDipoleField))
-        {
-            NativeMethods.velora_complete_dipole_destroy(instance);
-        }
-        else if (typeof(T) == typeof(Velora.RetardedChargeField))
-        {
-            NativeMethods.velora_retarded_charge_destroy(instance);
-        }
-        else if (typeof(T) == typeof(Velora.FieldLines))
-        {
-            NativeMethods.velora_field_lines_destroy(instance);
-        }
     }
 }

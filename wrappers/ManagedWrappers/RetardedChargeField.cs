@@ -90,8 +90,10 @@ public unsafe class RetardedChargeField : ManagedWrapperBase<Velora.RetardedChar
     public void CalculateFieldLines(double t, double xMin, double zMin, double xMax, double zMax, uint seedCount,
                                     double seedRadius, FieldLines lines, double tolerance = 1e-6, uint maxStepsPerLine = 2000)
     {
+        // A disposed wrapper reports that first, whatever else is wrong with the call.
+        IntPtr self = GetInstance();
         ArgumentNullException.ThrowIfNull(lines);
-        Ensure(velora_retarded_charge_field_lines(GetInstance(), t, xMin, zMin, xMax, zMax, seedCount, seedRadius,
+        Ensure(velora_retarded_charge_field_lines(self, t, xMin, zMin, xMax, zMax, seedCount, seedRadius,
                                                   tolerance, maxStepsPerLine, lines.GetInstance()));
     }
 }

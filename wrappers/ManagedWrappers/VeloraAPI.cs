@@ -13,9 +13,14 @@ namespace ManagedWrappers;
 /// Each operation calls its native operation on the caller's thread with the arguments in the
 /// order given. Operations named XZPlane… return a 3-D vector v as (v.x, v.z) and the magnetic
 /// quantity, perpendicular to that plane, as v.y; operations named XYPlane… return (v.x, v.y).
-/// Every returned array is new. Native failures arrive as exceptions: a query that needs wave data
-/// before <see cref="SetWaveData"/> throws <see cref="InvalidOperationException"/>, an impossible
-/// count <see cref="OutOfMemoryException"/> or <see cref="ArgumentOutOfRangeException"/>.
+/// Every returned array is new; the list getters also have overloads that write into the caller's
+/// span. Native failures arrive as exceptions: before <see cref="SetWaveData"/> the point queries
+/// (except <see cref="GetIntensityForDirection"/>), <see cref="GetCurrentDipoleMoment"/>, both
+/// surface calculations and <see cref="CalculateFieldAmplitudes"/> throw
+/// <see cref="InvalidOperationException"/>, as does <see cref="CalculateFieldAmplitudes"/> before a
+/// surface; the list getters then give empty lists, the radii 0, and <see cref="PlotIntensity"/> its
+/// full curve. A count whose results neither a .NET array nor the machine can hold throws
+/// <see cref="OutOfMemoryException"/> (or <see cref="ArgumentOutOfRangeException"/>).
 /// </remarks>
 public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
 {
@@ -53,8 +58,21 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
         Ensure(velora_api_calculate_equal_intensity_surface(GetInstance(), intensity));
 
     /// <summary>Fills the six amplitude and origin-point lists for the current surface.</summary>
-    public void CalculateFieldAmplitudes(uint xzPlanePoints, uint xyPlanePoints) =>
-        Ensure(velora_api_calculate_field_amplitudes(GetInstance(), xzPlanePoints, xyPlanePoints));
+    /// <exception cref="OutOfMemoryException">
+    /// A list would be longer than a .NET array can be: refused before any native work, the lists
+    /// of the last frame kept. Or the frame needs more memory than the machine has.
+    /// </exception>
+    public void CalculateFieldAmplitudes(uint xzPlanePoints, uint xyPlanePoints)
+    {
+        IntPtr api = GetInstance();
+        // The XZ lists have 4·(n + 1) entries; the XY lists one ring of xyPlanePoints entries per
+        // section point, two for the equal-intensity surface.
+        NativeList.EnsureArrayCanHold(4 * ((ulong)xzPlanePoints + 1), nameof(CalculateFieldAmplitudes),
+                                      $"each XZ list of {xzPlanePoints} line steps");
+        NativeList.EnsureArrayCanHold(2 * (ulong)xyPlanePoints, nameof(CalculateFieldAmplitudes),
+                                      $"each XY list of two rings of {xyPlanePoints} copies");
+        Ensure(velora_api_calculate_field_amplitudes(api, xzPlanePoints, xyPlanePoints));
+    }
 
     // ---- Surface radii ----
 
@@ -107,7 +125,7 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
     public float[] XZPlaneGetMagneticAmplitudes(out float maximum)
     {
         Ensure(velora_api_xz_plane_magnetic_amplitudes(GetInstance(), out IntPtr data, out nuint length));
-        return NarrowWithMaximum(NativeList.View<double>(data, length), out maximum);
+        return ManagedWrappersMarshal.NarrowWithMaximum(NativeList.View<double>(data, length), out maximum);
     }
 
     /// <summary>The points of the XZ plane to which the XZ amplitudes belong.</summary>
@@ -122,7 +140,7 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
     public float[] XYPlaneGetElectricAmplitudes(out float maximum)
     {
         Ensure(velora_api_xy_plane_electric_amplitudes(GetInstance(), out IntPtr data, out nuint length));
-        return SecondComponentsWithMaximum(NativeList.View<Vec2>(data, length), out maximum);
+        return ManagedWrappersMarshal.SecondComponentsWithMaximum(NativeList.View<Vec2>(data, length), out maximum);
     }
 
     /// <summary>The magnetic amplitudes (x, y) around the XY-plane section.</summary>
@@ -137,6 +155,63 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
     {
         Ensure(velora_api_xy_plane_amplitudes_origin_points(GetInstance(), out IntPtr data, out nuint length));
         return ManagedWrappersMarshal.GetArrayFromVeloraPointVector(NativeList.View<Vec2>(data, length));
+    }
+
+    // ---- The same lists written into the caller's buffers ----
+    // For a frame loop that reuses its buffers: each overload writes the list into the start of
+    // the destination and returns its length, allocating nothing. A destination shorter than the
+    // list throws ArgumentException and nothing is written.
+
+    /// <summary>As <see cref="XZPlaneGetElectricAmplitudes()"/>, into <paramref name="destination"/>; returns the count.</summary>
+    /// <exception cref="ArgumentException">The destination is shorter than the list.</exception>
+    public int XZPlaneGetElectricAmplitudes(Span<PointF> destination)
+    {
+        Ensure(velora_api_xz_plane_electric_amplitudes(GetInstance(), out IntPtr data, out nuint length));
+        return ManagedWrappersMarshal.CopyPoints(NativeList.View<Vec2>(data, length), destination);
+    }
+
+    /// <summary>As <see cref="XZPlaneGetMagneticAmplitudes(out float)"/>, into <paramref name="destination"/>; returns the count.</summary>
+    /// <param name="destination">Receives the narrowed amplitudes.</param>
+    /// <param name="maximum">The largest element, or 0 when no element is positive.</param>
+    /// <exception cref="ArgumentException">The destination is shorter than the list.</exception>
+    public int XZPlaneGetMagneticAmplitudes(Span<float> destination, out float maximum)
+    {
+        Ensure(velora_api_xz_plane_magnetic_amplitudes(GetInstance(), out IntPtr data, out nuint length));
+        return ManagedWrappersMarshal.NarrowWithMaximum(NativeList.View<double>(data, length), destination, out maximum);
+    }
+
+    /// <summary>As <see cref="XZPlaneGetAmplitudesOriginPoints()"/>, into <paramref name="destination"/>; returns the count.</summary>
+    /// <exception cref="ArgumentException">The destination is shorter than the list.</exception>
+    public int XZPlaneGetAmplitudesOriginPoints(Span<PointF> destination)
+    {
+        Ensure(velora_api_xz_plane_amplitudes_origin_points(GetInstance(), out IntPtr data, out nuint length));
+        return ManagedWrappersMarshal.CopyPoints(NativeList.View<Vec2>(data, length), destination);
+    }
+
+    /// <summary>As <see cref="XYPlaneGetElectricAmplitudes(out float)"/>, into <paramref name="destination"/>; returns the count.</summary>
+    /// <param name="destination">Receives the narrowed y components.</param>
+    /// <param name="maximum">The largest element, or 0 when no element is positive.</param>
+    /// <exception cref="ArgumentException">The destination is shorter than the list.</exception>
+    public int XYPlaneGetElectricAmplitudes(Span<float> destination, out float maximum)
+    {
+        Ensure(velora_api_xy_plane_electric_amplitudes(GetInstance(), out IntPtr data, out nuint length));
+        return ManagedWrappersMarshal.SecondComponentsWithMaximum(NativeList.View<Vec2>(data, length), destination, out maximum);
+    }
+
+    /// <summary>As <see cref="XYPlaneGetMagneticAmplitudes()"/>, into <paramref name="destination"/>; returns the count.</summary>
+    /// <exception cref="ArgumentException">The destination is shorter than the list.</exception>
+    public int XYPlaneGetMagneticAmplitudes(Span<PointF> destination)
+    {
+        Ensure(velora_api_xy_plane_magnetic_amplitudes(GetInstance(), out IntPtr data, out nuint length));
+        return ManagedWrappersMarshal.CopyPoints(NativeList.View<Vec2>(data, length), destination);
+    }
+
+    /// <summary>As <see cref="XYPlaneGetAmplitudesOriginPoints()"/>, into <paramref name="destination"/>; returns the count.</summary>
+    /// <exception cref="ArgumentException">The destination is shorter than the list.</exception>
+    public int XYPlaneGetAmplitudesOriginPoints(Span<PointF> destination)
+    {
+        Ensure(velora_api_xy_plane_amplitudes_origin_points(GetInstance(), out IntPtr data, out nuint length));
+        return ManagedWrappersMarshal.CopyPoints(NativeList.View<Vec2>(data, length), destination);
     }
 
     // ---- Point queries ----
@@ -228,9 +303,15 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
     // ---- Polar plot ----
 
     /// <summary>The radiation pattern as a closed polar curve of <paramref name="points"/> points.</summary>
+    /// <exception cref="OutOfMemoryException">
+    /// More points than a .NET array can hold, refused before any native work; or more memory
+    /// than the machine has.
+    /// </exception>
     public PointF[] PlotIntensity(uint points)
     {
-        Ensure(velora_api_plot_intensity(GetInstance(), points, out IntPtr list));
+        IntPtr api = GetInstance();
+        NativeList.EnsureArrayCanHold(points, nameof(PlotIntensity), $"the curve of {points} points");
+        Ensure(velora_api_plot_intensity(api, points, out IntPtr list));
         try
         {
             Ensure(velora_point_list_data(list, out IntPtr data, out nuint length));
@@ -240,24 +321,5 @@ public class VeloraAPI : ManagedWrapperBase<Velora.VeloraAPI>
         {
             velora_point_list_destroy(list);
         }
-    }
-
-    // ---- The maximum rule of the two scalar lists ----
-    // m starts at 0 and grows only by an ordered greater-than between narrowed values, so a
-    // negative element never counts and a NaN never wins.
-
-    internal static float[] NarrowWithMaximum(ReadOnlySpan<double> values, out float maximum)
-    {
-        // Every element is written, so the runtime need not zero the array first.
-        var result = GC.AllocateUninitializedArray<float>(values.Length);
-        maximum = Narrowing.NarrowWithMaximum(values, result);
-        return result;
-    }
-
-    internal static float[] SecondComponentsWithMaximum(ReadOnlySpan<Vec2> points, out float maximum)
-    {
-        var result = GC.AllocateUninitializedArray<float>(points.Length);
-        maximum = Narrowing.SecondComponentsWithMaximum(points, result);
-        return result;
     }
 }

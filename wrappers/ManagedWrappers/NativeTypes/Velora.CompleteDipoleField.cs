@@ -1,3 +1,5 @@
+using System;
+
 namespace Velora;
 
 /// <summary>
@@ -5,6 +7,7 @@ namespace Velora;
 /// no data; the object itself lives in native memory and is reached through
 /// <see cref="ManagedWrappers.CompleteDipoleField"/>.
 /// </summary>
-public readonly struct CompleteDipoleField
+public readonly struct CompleteDipoleField : INativeClass
 {
+    static void INativeClass.Release(IntPtr instance) => ManagedWrappers.NativeMethods.velora_complete_dipole_destroy(instance);
 }

@@ -1,3 +1,5 @@
+using System;
+
 namespace Velora;
 
 /// <summary>
@@ -5,6 +7,7 @@ namespace Velora;
 /// no data; the object itself lives in native memory and is reached through
 /// <see cref="ManagedWrappers.FieldLines"/>.
 /// </summary>
-public readonly struct FieldLines
+public readonly struct FieldLines : INativeClass
 {
+    static void INativeClass.Release(IntPtr instance) => ManagedWrappers.NativeMethods.velora_field_lines_destroy(instance);
 }

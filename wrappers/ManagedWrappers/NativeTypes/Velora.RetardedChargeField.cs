@@ -1,3 +1,5 @@
+using System;
+
 namespace Velora;
 
 /// <summary>
@@ -5,6 +7,7 @@ namespace Velora;
 /// no data; the object itself lives in native memory and is reached through
 /// <see cref="ManagedWrappers.RetardedChargeField"/>.
 /// </summary>
-public readonly struct RetardedChargeField
+public readonly struct RetardedChargeField : INativeClass
 {
+    static void INativeClass.Release(IntPtr instance) => ManagedWrappers.NativeMethods.velora_retarded_charge_destroy(instance);
 }
