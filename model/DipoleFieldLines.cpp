@@ -64,16 +64,55 @@ public:
                     squaredLength(p) < exclusion2 ? std::numeric_limits<double>::quiet_NaN() : psi;
             }
         }
-        const auto [lowest, highest] = finiteRange();
-        low = lowest;
-        high = highest;
     }
 
-    void contour(double level, FieldLines& out) {
-        if (!(level >= low && level <= high)) return;
+    // Sorts the cells by the levels ±k·step (k = 1 … levelCount) that cross them, so that each
+    // level visits only its own cells, in row-major order: a level crosses a cell exactly when the
+    // cell's smallest corner value is below it and its largest is not.
+    void sortCellsByLevel(double step, std::uint32_t levelCount) {
+        levelCells.clear();
+        levelStarts.assign(2 * static_cast<std::size_t>(levelCount) + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (std::size_t b = 1; b < levelStarts.size(); ++b) levelStarts[b] += levelStarts[b - 1];
+                levelCells.resize(levelStarts.back());
+                fill.assign(levelStarts.begin(), levelStarts.end() - 1);
+            }
+            for (std::uint32_t j = 0; j + 1 < rows; ++j) {
+                for (std::uint32_t i = 0; i + 1 < columns; ++i) {
+                    const double v[4] = {values[node(i, j)], values[node(i + 1, j)], values[node(i + 1, j + 1)],
+                                         values[node(i, j + 1)]};
+                    if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2]) || std::isnan(v[3])) continue;
+                    const double lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+                    const double hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+                    const auto cell = static_cast<std::uint32_t>(static_cast<std::size_t>(j) * (columns - 1) + i);
+                    const auto visit = [&](std::size_t bucket) {
+                        if (pass == 0) ++levelStarts[bucket + 1];
+                        else levelCells[fill[bucket]++] = cell;
+                    };
+                    // Candidate k from the quotients, one wider on each side for their rounding;
+                    // the exact test decides.
+                    const auto first = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::floor(q) - 1.0, 1.0, double(levelCount) + 1.0)); };
+                    const auto last = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::ceil(q) + 1.0, 0.0, double(levelCount))); };
+                    for (std::uint32_t k = first(lo / step), end = last(hi / step); k <= end; ++k) {
+                        const double level = step * static_cast<double>(k);
+                        if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1));
+                    }
+                    for (std::uint32_t k = first(-hi / step), end = last(-lo / step); k <= end; ++k) {
+                        const double level = -(step * static_cast<double>(k));
+                        if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1) + 1);
+                    }
+                }
+            }
+        }
+    }
+
+    // The lines of the level with bucket index `bucket` (2·(k − 1) for +k·step, one more for −k·step).
+    void contour(std::size_t bucket, double level, FieldLines& out) {
         segments.clear();
-        for (std::uint32_t j = 0; j + 1 < rows; ++j) {
-            for (std::uint32_t i = 0; i + 1 < columns; ++i) addCellSegments(i, j, level);
+        for (std::size_t c = levelStarts[bucket]; c < levelStarts[bucket + 1]; ++c) {
+            const std::uint32_t cell = levelCells[c];
+            addCellSegments(cell % (columns - 1), cell / (columns - 1), level);
         }
         chain(level, out);
         for (const Segment& s : segments) edgeSegments[s.edge[0]] = edgeSegments[s.edge[1]] = EdgeSlot{};
@@ -96,17 +135,6 @@ private:
     }
     std::uint32_t vertical(std::uint32_t i, std::uint32_t j) const noexcept {
         return static_cast<std::uint32_t>(horizontalCount + static_cast<std::size_t>(j) * columns + i);
-    }
-
-    std::pair<double, double> finiteRange() const noexcept {
-        double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-        for (const double v : values) {
-            if (std::isfinite(v)) {
-                lowest = std::min(lowest, v);
-                highest = std::max(highest, v);
-            }
-        }
-        return {lowest, highest};
     }
 
     void addSegment(std::uint32_t a, std::uint32_t b) {
@@ -259,7 +287,8 @@ private:
     std::vector<EdgeSlot> edgeSegments;
     std::vector<Segment> segments;
     std::vector<std::uint32_t> forwardEdges, backwardEdges;
-    double low = 0.0, high = 0.0;
+    std::vector<std::size_t> levelStarts, fill;
+    std::vector<std::uint32_t> levelCells;
     std::uint64_t refineBudget = refinedCrossings;
 };
 
@@ -270,11 +299,13 @@ void contourDipoleFieldLines(const CompleteDipoleField& field, double t, const P
     checkArguments(t, grid, options);
     const double diagonal = std::hypot(grid.spacing[0], grid.spacing[1]);
     Contourer contourer(field, t, grid, std::max(options.sourceRadius, diagonal));
+    contourer.sortCellsByLevel(options.levelStep, options.levelCount);
     out.clear();
     for (std::uint32_t k = 1; k <= options.levelCount; ++k) {
         const double level = options.levelStep * static_cast<double>(k);
-        contourer.contour(level, out);
-        contourer.contour(-level, out);
+        const std::size_t bucket = 2 * static_cast<std::size_t>(k - 1);
+        contourer.contour(bucket, level, out);
+        contourer.contour(bucket + 1, -level, out);
     }
 }
 
