@@ -44,15 +44,6 @@ FieldTerms CompleteDipoleField::magneticFieldTerms(Vec3 pos, double t) const noe
     return {Vec3{}, Vec3{(-y) * k, x * k, k * 0.0}, radiation.magneticFieldAmplitude(pos) * q.phaseCosine};
 }
 
-Vec2 CompleteDipoleField::planarElectricField(Vec2 pos, double t) const noexcept {
-    const Vec3 e = electricField(pos, t);
-    return {e[0], e[2]};
-}
-
-double CompleteDipoleField::planarMagneticField(Vec2 pos, double t) const noexcept {
-    return magneticField(pos, t)[1];
-}
-
 double CompleteDipoleField::streamFunction(Vec2 pos, double t) const noexcept {
     const double x = pos[0];
     const Retarded q = retarded(Vec3{x, 0.0, pos[1]}, t);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <random>
@@ -108,6 +109,23 @@ TEST(CompleteDipoleField, FarFromTheDipoleItTendsToTheRadiationFieldAsOneOverKr)
     }
 }
 
+TEST(CompleteDipoleField, TotalsAreTheSumOfTheTermsToRounding) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> coord(-5.0, 5.0), time(-50.0, 50.0), param(0.2, 3.0);
+    for (int n = 0; n < 3000; ++n) {
+        const CompleteDipoleField field(WaveData{param(rng), param(rng), param(rng) - 1.0});
+        const Vec3 pos{coord(rng), coord(rng), coord(rng)};
+        const double t = time(rng);
+        for (const bool magnetic : {false, true}) {
+            const auto terms = magnetic ? field.magneticFieldTerms(pos, t) : field.electricFieldTerms(pos, t);
+            const Vec3 total = magnetic ? field.magneticField(pos, t) : field.electricField(pos, t);
+            const Vec3 sum = terms.total();
+            const double largest = std::max({length(terms.quasiStatic), length(terms.induction), length(terms.radiation)});
+            for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(total[i], sum[i], 8e-16 * largest) << "component " << i;
+        }
+    }
+}
+
 TEST(CompleteDipoleField, AtZeroFrequencyItIsTheStaticDipole) {
     const double p0 = 1.7;
     for (const double omega : {0.0, 1e-9}) {
@@ -136,8 +154,11 @@ TEST(CompleteDipoleField, TermsFallOffAsTheirPowersOfR) {
         EXPECT_NEAR(length(e.induction) * r * r, std::sqrt(0.5), 1e-15);
         EXPECT_NEAR(length(b.induction) * r * r, std::sqrt(0.5), 1e-15);
         EXPECT_EQ(length(b.quasiStatic), 0.0);
+        // The total takes its sine and cosine from the branch-free path: the terms' sum to rounding.
         const Vec3 total = field.electricField(Vec3{r, 0.0, 0.0}, t);
-        expectSameBits(total, (e.quasiStatic + e.induction) + e.radiation);
+        const Vec3 sum = (e.quasiStatic + e.induction) + e.radiation;
+        const double largest = std::max({length(e.quasiStatic), length(e.induction), length(e.radiation)});
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(total[i], sum[i], 4e-16 * largest);
     }
 }
 
