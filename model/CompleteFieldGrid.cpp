@@ -16,8 +16,9 @@ Math::Vector<2, T> narrow(Vec2 v) noexcept {
 
 // The dipole's rows are compiled once more for each of these instruction sets and the best the
 // processor has is chosen when the library loads; every clone rounds as the plain one does (IEEE
-// operations only, no contraction), only more points at a time.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+// operations only, no contraction), only more points at a time. Not under ThreadSanitizer, whose
+// instrumented clone resolver would run before its runtime is up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_THREAD__)
 #define VELORA_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default"), flatten))
 #else
 #define VELORA_VECTOR_CLONES
