@@ -3,7 +3,7 @@ SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
 NATIVE_PACKAGES := cmake ninja-build g++ libgtest-dev
-BENCH_PACKAGES := libbenchmark-dev python3-numpy
+BENCH_PACKAGES := libbenchmark-dev python3-numpy chromium
 
 .PHONY: test demo pictures bench deps native-test sanitize-test thread-test managed-test
 
@@ -31,11 +31,63 @@ managed-test: deps
 	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
 	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
 
-test: native-test sanitize-test thread-test managed-test demo-test fuzz-test
+test: native-test sanitize-test thread-test managed-test demo-test viewer-test fuzz-test cross-test package-test
 
-# The main job: builds the native and the managed library and draws the views into out/.
+# The native suites cross-built for Windows x64 (mingw-w64, run under Wine in a prefix of the build
+# tree's own) and Linux arm64 (run under qemu-user). GoogleTest is compiled for each from Debian's
+# sources (libgtest-dev). Wine's server is waited for, so nothing is left running.
+CROSS_PACKAGES := googletest wine wine64 g++-mingw-w64-x86-64-posix g++-aarch64-linux-gnu qemu-user
+WINE_PREFIX := $(CURDIR)/build/win-x64/wineprefix
+.PHONY: cross-test win-x64-test linux-arm64-test
+cross-test: win-x64-test linux-arm64-test
+
+win-x64-test: deps
+	@tools/ensure-packages.sh $(CROSS_PACKAGES)
+	cmake --preset win-x64
+	cmake --build --preset win-x64
+	WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --init
+	rc=0; ctest --preset win-x64 -j 8 || rc=$$?; \
+	  WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --stop; exit $$rc
+
+# Remakes the golden file of result bits from this machine, which must be linux-x64: every other
+# platform's run is checked against it. Review the diff before committing it.
+.PHONY: golden
+golden: deps
+	@[ "$$(uname -sm)" = "Linux x86_64" ] || { echo "make golden runs on linux-x64 only" >&2; exit 1; }
+	cmake --preset dev
+	cmake --build --preset dev --target golden_generate
+	build/dev/tests/golden/golden_generate > tests/golden/golden.txt
+
+linux-arm64-test: deps
+	@tools/ensure-packages.sh $(CROSS_PACKAGES)
+	cmake --preset linux-arm64
+	cmake --build --preset linux-arm64
+	ctest --preset linux-arm64 -j 8
+
+# One NuGet package with the native library of every platform built here (linux-x64, linux-arm64,
+# win-x64) in build/packages/; package-test checks its contents and runs a program that knows the
+# library only as that package, restored into a throw-away packages folder so no cache can mask it.
+# VELORA_EXTRA_NATIVES=DIR adds libraries built elsewhere, laid out as DIR/runtimes/<rid>/native/.
+PACKAGE := build/packages/Velora.ManagedWrappers.0.1.0.nupkg
+PACKAGE_CONSUMER_PACKAGES := $(CURDIR)/build/package-consumer/packages
+.PHONY: pack package-test
+PACK_PACKAGES := python3
+pack: deps
+	@tools/ensure-packages.sh $(CROSS_PACKAGES) $(PACK_PACKAGES)
+	dotnet pack wrappers/ManagedWrappers/ManagedWrappers.csproj -c Release -p:VeloraPackAllRuntimes=true -o build/packages \
+	  $(if $(VELORA_EXTRA_NATIVES),-p:VeloraExtraNativesDir=$(abspath $(VELORA_EXTRA_NATIVES)))
+
+package-test: pack
+	python3 tests/PackageConsumer/check_package.py $(PACKAGE)
+	rm -rf build/package-consumer tests/PackageConsumer/obj tests/PackageConsumer/bin
+	dotnet restore tests/PackageConsumer/PackageConsumer.csproj --packages $(PACKAGE_CONSUMER_PACKAGES)
+	dotnet run --project tests/PackageConsumer/PackageConsumer.csproj --no-restore
+
+# The main job: the live viewer on http://127.0.0.1:5080, until Ctrl-C. It builds the native and
+# the managed library first. VIEWER_ARGS passes options, e.g. VIEWER_ARGS="--port 6000".
+VIEWER_ARGS ?=
 demo: deps
-	dotnet run --project examples/FieldViews -c Release
+	dotnet run --project examples/FieldViewer -c Release -- $(VIEWER_ARGS)
 
 # The static export: the views as SVG files and an offline page with a slider, in out/ (replaced as
 # a whole once every file is written); prints the page's file:// link.
@@ -48,6 +100,15 @@ DEMO_PACKAGES := chromium
 demo-test: deps
 	@tools/ensure-packages.sh $(DEMO_PACKAGES)
 	dotnet test tests/FieldViews.Tests/FieldViews.Tests.csproj
+
+# The viewer's tests: its server in this process on an ephemeral loopback port, and its page in
+# Debian's headless chromium through Playwright (whose package brings its driver; no browser is
+# downloaded). Screenshots of each view go to build/viewer-screenshots/.
+VIEWER_PACKAGES := chromium
+.PHONY: viewer-test
+viewer-test: deps
+	@tools/ensure-packages.sh $(VIEWER_PACKAGES)
+	dotnet test tests/FieldViewer.Tests/FieldViewer.Tests.csproj
 
 # libFuzzer over every entry point of the C interface, FUZZ_SECONDS per build: under ASan+UBSan
 # with counts bounded (ASan aborts on impossible allocations; -malloc_limit_mb holds the harness to

@@ -4,8 +4,9 @@
   report.py NATIVE_JSON NUMPY_JSON MANAGED_JSON [MACHINE_TXT]
 
 Native rows: time per sample (the median of the repetitions), its ratio to the floor (the fill of
-the same number of result bytes into a reused, already touched buffer) and, for the amplitude
-maps, how many times faster than the NumPy version the library is. NumPy rows: the NumPy version
+the same number of result bytes into a reused, already touched buffer) and, for the XZ amplitude
+maps, how many times faster than the NumPy version the library is. The XZ maps are per line point
+(with a few ring copies, left out of their floor); the XY rings per ring copy, with their own floor. NumPy rows: the NumPy version
 itself against the same floor. Managed rows: time per point or per call and its ratio to the plain
 copy of the same native bytes or to the empty P/Invoke call. A missing results file leaves its
 rows out with a note.
@@ -124,7 +125,7 @@ def main():
 
 
 def order(path):
-    prefixes = ["amplitudeMap", "lineQuarter", "sampling", "plotIntensity", "polarPlot", "query"]
+    prefixes = ["amplitudeMapXZ", "amplitudeMapXY", "lineQuarter", "sampling", "plotIntensity", "polarPlot", "query"]
     for i, p in enumerate(prefixes):
         if path.startswith(p):
             return (i, path)

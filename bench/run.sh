@@ -74,3 +74,9 @@ echo >&2
     | tee "$out/table.txt"
 /usr/bin/python3 bench/report.py --complete "$out/complete-native-1.json" "$out/complete-native-4.json" \
     "$out/complete-numpy.json" | tee -a "$out/table.txt"
+
+if command -v dotnet >/dev/null && [ -x /usr/bin/chromium ]; then
+    echo "== live viewer in headless chromium" >&2
+    bench/viewer/run.sh "$out/viewer.txt"
+    { echo; cat "$out/viewer.txt"; } | tee -a "$out/table.txt"
+fi

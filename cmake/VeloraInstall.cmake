@@ -1,3 +1,7 @@
+# `cmake --install` lays out the C++ library (Velora::velora: headers under include/velora/ by
+# their layout path, the static library) and, when built, the C interface (Velora::velora_native:
+# include/velora/wrappers/capi/velora_capi.h and the shared library, with its import library on
+# Windows). A consumer finds both with find_package(Velora) and CMAKE_PREFIX_PATH set to the prefix.
 include(CMakePackageConfigHelpers)
 
 foreach(dir math model facade)
@@ -5,8 +9,16 @@ foreach(dir math model facade)
           FILES_MATCHING PATTERN "*.h")
 endforeach()
 
-install(TARGETS velora EXPORT VeloraTargets
+set(velora_installed_targets velora)
+if(TARGET velora_native)
+  list(APPEND velora_installed_targets velora_native)
+  install(FILES wrappers/capi/velora_capi.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velora/wrappers/capi)
+endif()
+
+install(TARGETS ${velora_installed_targets} EXPORT VeloraTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velora)
 install(EXPORT VeloraTargets NAMESPACE Velora:: FILE VeloraTargets.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velora)

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "math/ZRotation.h"
+
 namespace Velora {
 
 std::vector<Vec2> PolarPlot(AngleFunction func, double minAng, double maxAng, std::uint32_t points) {
@@ -21,19 +23,14 @@ std::vector<Vec2> PolarPlot(AngleFunction func, double minAng, double maxAng, st
 
     // points − 1 in 32-bit unsigned arithmetic, then converted; for points = 0 the loop never runs.
     const double step = (maxAng - minAng) / static_cast<double>(static_cast<std::uint32_t>(points - 1u));
-    const double c = std::cos(step);
-    const double s = std::sin(step);
-    double ux = std::cos(minAng);
-    double uy = std::sin(minAng);
+    const ZRotation turn(step);
+    Vec2 u{std::cos(minAng), std::sin(minAng)};
     for (std::uint32_t i = 0; i < points; ++i) {
         const double theta = minAng + static_cast<double>(i) * step;
         const double rho = f(theta);
-        plot.push_back(Vec2{ux * rho, uy * rho});
+        plot.push_back(Vec2{u[0] * rho, u[1] * rho});
         // The direction advances by rotation, never recomputed from theta.
-        const double nx = ux * c - uy * s;
-        const double ny = ux * s + uy * c;
-        ux = nx;
-        uy = ny;
+        u = turn.apply(u);
     }
     return plot;
 }

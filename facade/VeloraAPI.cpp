@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "facade/PolarPlot.h"
+#include "model/MemoryBudget.h"
 #include "model/QuadrantMirror.h"
 
 namespace Velora {
@@ -15,15 +18,6 @@ namespace {
 
 constexpr double halfPi = 1.5707963267948966;
 constexpr double twoPi = 6.283185307179586;
-
-// Projections of the dipole amplitudes onto what the XZ maps keep. They mirror exactly as the
-// full vectors do (x flips with the z-axis reflection, the magnetic y flips sign, then is copied),
-// so the kept components carry the same bits as projecting the full mirrored lists afterwards.
-// Function objects rather than functions, so that every call is inlined into the sampling loop.
-constexpr auto mirrorXInPlane = [](const Vec2& a) { return Vec2{-a[0], a[1]}; };
-constexpr auto mirrorZInPlane = [](const Vec2& a) { return Vec2{a[0], -a[1]}; };
-constexpr auto negate = [](double b) { return -b; };
-constexpr auto copy = [](double b) { return b; };
 
 }  // namespace
 
@@ -95,102 +89,85 @@ void VeloraAPI::calculateFieldAmplitudes(std::uint32_t xzPlanePoints, std::uint3
             "VeloraAPI::calculateFieldAmplitudes: no surface is current; call calculatePhaseSurface or "
             "calculateEqualIntensitySurface first");
     }
+    const std::size_t linePoints = std::size_t{xzPlanePoints} + 1;
+    const std::size_t entries = 4 * linePoints;
+    const std::uint64_t mostRingEntries = std::uint64_t{surfaceSectionPoints.size()} * xyPlanePoints;
+
+    // The origin points are replaced whole as the last step, and keep the previous frame if an
+    // earlier step fails. They are written in place, with the other maps in one pass, when
+    // nothing after that pass can fail: they have their room and the rings have theirs. Otherwise
+    // they go into a new list that replaces them at the end.
+    const bool originsInPlace = xzPlaneAmplitudesOriginPoints.capacity() >= entries &&
+                                xyPlaneElectricAmplitudes.capacity() >= mostRingEntries &&
+                                xyPlaneMagneticAmplitudes.capacity() >= mostRingEntries &&
+                                xyPlaneAmplitudesOriginPoints.capacity() >= mostRingEntries;
+    requireFrameMemory(field, xzPlanePoints, xyPlanePoints, originsInPlace);
 
     // Every list keeps its memory from frame to frame and is written over in place, each value
-    // once: a frame of the size of the last one touches no fresh page and zeroes nothing first.
-    //
-    // Only the kept components are sampled and mirrored, straight into the facade's lists, with
-    // no full-size intermediate lists of vectors, both amplitudes from one walk along the line.
-    // Each sampler holds its own copy of the field, so that no entry written can alias the wave
-    // parameters and they stay in registers for the whole walk.
-    auto electric = mirroredList(
-        xzPlaneElectricAmplitudes,
-        [field](const Vec2& p) {
-            const Vec3 e = field.electricFieldAmplitude(p);
-            return Vec2{e[0], e[2]};
-        },
-        mirrorXInPlane, mirrorXInPlane);
-    auto magnetic = mirroredList(
-        xzPlaneMagneticAmplitudes, [field](const Vec2& p) { return field.magneticFieldAmplitude(p)[1]; },
-        negate, copy);
-    auto origins = mirroredList(xzPlaneAmplitudesOriginPoints, [](const Vec2& p) { return p; }, mirrorXInPlane,
-                                mirrorZInPlane);
-
-    // The line of either known generator is its arc, walked here point by point into the scratch
-    // line; any other generator is called and its list taken over.
-    std::vector<Vec2>& line = lineScratch;
-    const bool phase = lineQuarterGenerator == &EMField::calculatePhaseLineQuarter;
-    const bool ownArc = phase || lineQuarterGenerator == &EMField::calculateIntensityLineQuarter;
-    const auto walkArc = [&] {
-        // The walk owns its arc and its place in the line: nothing written through the lists can
-        // reach them, so the running vector stays in registers.
-        return [arc = phase ? field.phaseLineArc(surfaceParameter, xzPlanePoints)
-                            : field.intensityLineArc(surfaceParameter, xzPlanePoints),
-                kept = line.data()]() mutable {
-            const Vec2 point = arc.next();
-            *kept++ = point;
-            return point;
-        };
-    };
-    const std::size_t linePoints = static_cast<std::size_t>(xzPlanePoints) + 1;
-
-    // A frame for which every list already has its room cannot fail. Its origin points are then
-    // mirrored as the line is walked, the stores running alongside the rotation's chain of
-    // products and sums, and nothing is allocated.
-    const std::size_t mostRingEntries = surfaceSectionPoints.size() * static_cast<std::size_t>(xyPlanePoints);
-    const bool roomForAll =
-        ownArc && linePoints <= xzPlaneElectricAmplitudes.max_size() / 4 && line.capacity() >= linePoints &&
-        xzPlaneElectricAmplitudes.capacity() >= 4 * linePoints && xzPlaneMagneticAmplitudes.capacity() >= 4 * linePoints &&
-        xzPlaneAmplitudesOriginPoints.capacity() >= 4 * linePoints &&
-        xyPlaneElectricAmplitudes.capacity() >= mostRingEntries &&
-        xyPlaneMagneticAmplitudes.capacity() >= mostRingEntries &&
-        xyPlaneAmplitudesOriginPoints.capacity() >= mostRingEntries;
-    if (roomForAll) {
-        sizeForOverwrite(line, linePoints);
-        sampleAndMirrorEach(linePoints, walkArc(), origins);
-        xyPlaneBuilder->setUp(line, 1, xyPlaneHeight);
-        sampleAndMirror(line, 1, electric, magnetic);
-        writeXYPlaneRings(field, xyPlanePoints);
-        return;
-    }
-
-    // Otherwise in the order of the steps, so that a failure leaves the lists not yet finished
-    // empty, as if all five had been emptied first, and the origin points as they were.
+    // once: a frame of the size of the last one allocates nothing and zeroes nothing first. The
+    // room for the XZ maps comes first, so that failing to get it leaves the five lists that a
+    // frame rebuilds empty and the origin points as they were.
+    std::vector<Vec2> newOrigins;
     try {
-        if (ownArc) {
-            sizeForOverwrite(line, linePoints);
-            auto next = walkArc();
-            for (std::size_t k = 0; k < linePoints; ++k) next();
+        sizeForOverwrite(lineScratch, linePoints);
+        sizeForOverwrite(xzPlaneElectricAmplitudes, entries);
+        sizeForOverwrite(xzPlaneMagneticAmplitudes, entries);
+        if (originsInPlace) {
+            sizeForOverwrite(xzPlaneAmplitudesOriginPoints, entries);
         } else {
-            line = (field.*lineQuarterGenerator)(surfaceParameter, xzPlanePoints);
+            newOrigins.resize(entries);
         }
-        xyPlaneBuilder->setUp(line, 1, xyPlaneHeight);
-
-        // Both amplitude lists get their room before either is filled, so a failure leaves both
-        // empty and the filling itself cannot fail.
-        sampleAndMirror(line, 1, electric, magnetic);
     } catch (...) {
-        xzPlaneElectricAmplitudes.clear();
-        xzPlaneMagneticAmplitudes.clear();
-        xyPlaneAmplitudesOriginPoints.clear();
-        xyPlaneElectricAmplitudes.clear();
-        xyPlaneMagneticAmplitudes.clear();
+        clearRebuiltLists();
         throw;
     }
-
+    field.writeXZPlaneMaps(lineQuarterGenerator, surfaceParameter, xzPlanePoints,
+                           {lineScratch, xzPlaneElectricAmplitudes, xzPlaneMagneticAmplitudes,
+                            originsInPlace ? std::span<Vec2>(xzPlaneAmplitudesOriginPoints) : std::span<Vec2>(newOrigins)});
+    xyPlaneBuilder->setUp(lineScratch, 1, xyPlaneHeight);
     writeXYPlaneRings(field, xyPlanePoints);
+    if (!originsInPlace) xzPlaneAmplitudesOriginPoints = std::move(newOrigins);
+}
 
-    // The origin points are replaced whole: until here, and if this step fails, they keep the
-    // previous content. With enough room they are written over in place, which cannot fail.
-    const std::size_t entries = 4 * line.size();
-    if (xzPlaneAmplitudesOriginPoints.capacity() >= entries) {
-        sampleAndMirror(line, 1, origins);
-    } else {
-        std::vector<Vec2> replacement;
-        replacement.reserve(entries);
-        sampleAndMirror(line, 1, mirroredList(replacement, origins.sample, origins.mirror1, origins.mirror2));
-        xzPlaneAmplitudesOriginPoints = std::move(replacement);
+void VeloraAPI::requireFrameMemory(const EMField& field, std::uint32_t xzPlanePoints, std::uint32_t xyPlanePoints,
+                                   bool originsInPlace) {
+    const std::uint64_t linePoints = std::uint64_t{xzPlanePoints} + 1;
+    const std::uint64_t entries = 4 * linePoints;
+    // The line scratch, the three XZ maps, a new origin list beside the old one when it must grow,
+    // and a ring per section point in each XY list.
+    const std::uint64_t frameBytes =
+        sumBytes(bytesFor(linePoints, sizeof(Vec2)),
+                 bytesFor(entries, 2 * sizeof(Vec2) + sizeof(double) + (originsInPlace ? 0 : sizeof(Vec2))));
+    const std::uint64_t ringBytes =
+        bytesFor(bytesFor(surfaceSectionPoints.size(), xyPlanePoints), 3 * sizeof(Vec2));
+    const std::uint64_t bytes = sumBytes(frameBytes, ringBytes);
+    std::uint64_t ceiling = 0;
+    if (!exceedsMemory(bytes, ceiling)) return;
+    const auto refuse = [&] {
+        refuseMemory(bytes, ceiling, "calculateFieldAmplitudes",
+                     std::to_string(xzPlanePoints) + " line points and " + std::to_string(xyPlanePoints) +
+                         " ring copies",
+                     "the six result lists");
+    };
+    if (ringBytes == 0 || exceedsMemory(frameBytes, ceiling)) refuse();
+    // Only the rings are too many, and they are made only when the sampled line reaches the plane:
+    // find out on the line alone, which changes nothing a caller sees.
+    try {
+        lineScratch = (field.*lineQuarterGenerator)(surfaceParameter, xzPlanePoints);
+    } catch (...) {
+        clearRebuiltLists();
+        throw;
     }
+    xyPlaneBuilder->setUp(lineScratch, 1, xyPlaneHeight);
+    if (xyPlaneBuilder->getSectionIndex() != -1) refuse();
+}
+
+void VeloraAPI::clearRebuiltLists() noexcept {
+    xzPlaneElectricAmplitudes.clear();
+    xzPlaneMagneticAmplitudes.clear();
+    xyPlaneAmplitudesOriginPoints.clear();
+    xyPlaneElectricAmplitudes.clear();
+    xyPlaneMagneticAmplitudes.clear();
 }
 
 void VeloraAPI::writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoints) {
@@ -226,6 +203,8 @@ void VeloraAPI::writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoi
 }
 
 std::vector<Vec2> VeloraAPI::plotIntensity(std::uint32_t points) const {
+    requireMemory(bytesFor(points, sizeof(Vec2)), "plotIntensity", "the polar curve",
+                  [points] { return std::to_string(points) + " points"; });
     // θ runs from the drawing's first axis; π/2 − θ is the polar angle from the dipole axis.
     const auto pattern = [](double theta) { return EMField::getIntensityMultiplier(halfPi - theta); };
     return PolarPlot(pattern, 0.0, twoPi, points);

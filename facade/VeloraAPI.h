@@ -16,7 +16,7 @@ namespace Velora {
 // with any other call on one instance; const queries may run concurrently.
 class VeloraAPI {
 public:
-    using LineQuarterGenerator = std::vector<Vec2> (EMField::*)(double, std::uint32_t) const;
+    using LineQuarterGenerator = EMField::LineQuarterGenerator;
 
     VeloraAPI();
     ~VeloraAPI();
@@ -86,6 +86,11 @@ private:
     }
     // Out of line: the throwing path stays off the queries' fast path.
     [[noreturn]] static void throwWaveDataNotSet(const char* operation);
+    // Refuses, before anything is allocated or changed, a frame whose lists could never fit.
+    void requireFrameMemory(const EMField& field, std::uint32_t xzPlanePoints, std::uint32_t xyPlanePoints,
+                            bool originsInPlace);
+    // Empties the five lists that a frame rebuilds from scratch (all but the XZ origin points).
+    void clearRebuiltLists() noexcept;
     // The XY rings of calculateFieldAmplitudes, written over the three XY lists.
     void writeXYPlaneRings(const EMField& field, std::uint32_t xyPlanePoints);
 

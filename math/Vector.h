@@ -9,7 +9,7 @@ namespace Math {
 
 // Fixed-size vector of N components held inline in a fixed-size array. Every operation works
 // component by component in index order, so results round exactly as written.
-template <std::size_t N, typename T, template <typename, std::size_t> class Storage = std::array>
+template <std::size_t N, typename T>
 class Vector {
     static_assert(N >= 1, "a vector needs at least one component");
     static_assert(std::is_floating_point_v<T>, "components are floating point");
@@ -27,60 +27,60 @@ public:
     static constexpr std::size_t size() noexcept { return N; }
 
 private:
-    Storage<T, N> data_;
+    std::array<T, N> data_;
 };
 
-template <std::size_t N, typename T, template <typename, std::size_t> class S>
-constexpr Vector<N, T, S> operator+(const Vector<N, T, S>& a, const Vector<N, T, S>& b) noexcept {
-    Vector<N, T, S> r;
+template <std::size_t N, typename T>
+constexpr Vector<N, T> operator+(const Vector<N, T>& a, const Vector<N, T>& b) noexcept {
+    Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = a[i] + b[i];
     return r;
 }
 
-template <std::size_t N, typename T, template <typename, std::size_t> class S>
-constexpr Vector<N, T, S> operator-(const Vector<N, T, S>& a, const Vector<N, T, S>& b) noexcept {
-    Vector<N, T, S> r;
+template <std::size_t N, typename T>
+constexpr Vector<N, T> operator-(const Vector<N, T>& a, const Vector<N, T>& b) noexcept {
+    Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = a[i] - b[i];
     return r;
 }
 
-template <std::size_t N, typename T, template <typename, std::size_t> class S>
-constexpr Vector<N, T, S> operator-(const Vector<N, T, S>& a) noexcept {
-    Vector<N, T, S> r;
+template <std::size_t N, typename T>
+constexpr Vector<N, T> operator-(const Vector<N, T>& a) noexcept {
+    Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = -a[i];
     return r;
 }
 
-template <std::size_t N, typename T, template <typename, std::size_t> class S>
-constexpr Vector<N, T, S> operator*(const Vector<N, T, S>& a, T s) noexcept {
-    Vector<N, T, S> r;
+template <std::size_t N, typename T>
+constexpr Vector<N, T> operator*(const Vector<N, T>& a, T s) noexcept {
+    Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = a[i] * s;
     return r;
 }
 
-template <std::size_t N, typename T, template <typename, std::size_t> class S>
-constexpr Vector<N, T, S> operator/(const Vector<N, T, S>& a, T s) noexcept {
-    Vector<N, T, S> r;
+template <std::size_t N, typename T>
+constexpr Vector<N, T> operator/(const Vector<N, T>& a, T s) noexcept {
+    Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = a[i] / s;
     return r;
 }
 
 // Squares are summed from the last component to the first, (z·z + y·y) + x·x: every distance
 // in the library is formed in this one order, which fixes its rounding.
-template <std::size_t N, typename T, template <typename, std::size_t> class S>
-constexpr T squaredLength(const Vector<N, T, S>& a) noexcept {
+template <std::size_t N, typename T>
+constexpr T squaredLength(const Vector<N, T>& a) noexcept {
     T sum = a[N - 1] * a[N - 1];
     for (std::size_t i = N - 1; i-- > 0;) sum = sum + a[i] * a[i];
     return sum;
 }
 
-template <std::size_t N, typename T, template <typename, std::size_t> class S>
-inline T length(const Vector<N, T, S>& a) noexcept {
+template <std::size_t N, typename T>
+inline T length(const Vector<N, T>& a) noexcept {
     return std::sqrt(squaredLength(a));
 }
 
-template <typename T, template <typename, std::size_t> class S>
-constexpr Vector<3, T, S> cross(const Vector<3, T, S>& a, const Vector<3, T, S>& b) noexcept {
+template <typename T>
+constexpr Vector<3, T> cross(const Vector<3, T>& a, const Vector<3, T>& b) noexcept {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 

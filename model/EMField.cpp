@@ -1,40 +1,55 @@
 #include "model/EMField.h"
 
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
+#include "model/MemoryBudget.h"
 #include "model/QuadrantMirror.h"
+#include "model/XZPlaneKernel.h"
 
 namespace Velora {
 
 namespace {
 constexpr double pi = 3.141592653589793;
+
+void requireLineMemory(const char* operation, std::uint32_t points) {
+    requireMemory(bytesFor(std::uint64_t{points} + 1, sizeof(Vec2)), operation, "the line quarter",
+                  [points] { return std::to_string(points) + " steps"; });
+}
+
+// Refuses sampling whose four mirrored quarters of `entrySize` bytes each could never fit.
+void requireSamplingMemory(const char* operation, const std::vector<Vec2>& points, std::uint32_t indexStep,
+                           std::size_t entrySize) {
+    if (indexStep == 0 || points.empty()) return;  // rejected, or nothing to hold
+    const std::uint64_t sampled = (points.size() - 1) / indexStep + 1;
+    requireMemory(bytesFor(bytesFor(sampled, 4), entrySize), operation, "the four mirrored quarters",
+                  [sampled] { return std::to_string(sampled) + " sampled points"; });
+}
 }
 
 Vec3 EMField::electricField(Vec3 pos, double t) const noexcept {
-    const double x = pos[0], y = pos[1], z = pos[2];
     // Cosine of the phase at the retarded time t − r/c.
-    const double f = std::cos((t - std::sqrt((y * y + z * z) + x * x) / wave.speed) * wave.circularFrequency);
+    const double f = std::cos((t - length(pos) / wave.speed) * wave.circularFrequency);
     return electricFieldAmplitude(pos) * f;
 }
 
 Vec3 EMField::magneticField(Vec3 pos, double t) const noexcept {
-    const double x = pos[0], y = pos[1], z = pos[2];
-    const double f = std::cos((t - std::sqrt((y * y + z * z) + x * x) / wave.speed) * wave.circularFrequency);
+    const double f = std::cos((t - length(pos) / wave.speed) * wave.circularFrequency);
     return magneticFieldAmplitude(pos) * f;
 }
 
 Vec3 EMField::normalizedElectricField(Vec3 pos, double t) const noexcept {
     const double x = pos[0], y = pos[1], z = pos[2];
-    const double yy = y * y, xx = x * x;
-    const double r2 = (z * z + yy) + xx;
+    const double r2 = squaredLength(pos);
     const double f = std::cos((t - std::sqrt(r2) / wave.speed) * wave.circularFrequency);
-    const double dx = -(z * x), dy = -(z * y), dz = xx + yy;
+    const double dx = -(z * x), dy = -(z * y), dz = x * x + y * y;
     return {(dx / r2) * f, (dy / r2) * f, (dz / r2) * f};
 }
 
 Vec3 EMField::normalizedMagneticField(Vec3 pos, double t) const noexcept {
-    const double x = pos[0], y = pos[1], z = pos[2];
-    const double r = std::sqrt((z * z + y * y) + x * x);
+    const double x = pos[0], y = pos[1];
+    const double r = length(pos);
     const double f = std::cos((t - r / wave.speed) * wave.circularFrequency);
     return {(y / r) * f, ((-x) / r) * f, (0.0 / r) * f};
 }
@@ -49,48 +64,99 @@ std::vector<Vec2> EMField::calculateCircle(CircleArc arc, std::uint32_t points) 
     return line;
 }
 
-EMField::CircleArc EMField::phaseLineArc(double t, std::uint32_t points) const noexcept {
+CircleArc EMField::phaseLineArc(double t, std::uint32_t points) const noexcept {
     const double r = getDistanceForTime(t);
     // 2·points in double: exact, and no 32-bit wrap for counts of 2³¹ and more.
     const double angleStep = pi / (2.0 * static_cast<double>(points));
     return CircleArc(Vec2{0.0, 0.0}, Vec2{r, 0.0}, angleStep);
 }
 
-EMField::CircleArc EMField::intensityLineArc(double intensity, std::uint32_t points) const noexcept {
+CircleArc EMField::intensityLineArc(double intensity, std::uint32_t points) const noexcept {
     const double radius = getRadiusForIntensity(intensity);
     const double angleStep = pi / static_cast<double>(points);
     return CircleArc(Vec2{radius, 0.0}, Vec2{radius, 0.0}, angleStep);
 }
 
 std::vector<Vec2> EMField::calculatePhaseLineQuarter(double t, std::uint32_t points) const {
+    requireLineMemory("calculatePhaseLineQuarter", points);
     return calculateCircle(phaseLineArc(t, points), points);
 }
 
 std::vector<Vec2> EMField::calculateIntensityLineQuarter(double intensity, std::uint32_t points) const {
+    requireLineMemory("calculateIntensityLineQuarter", points);
     return calculateCircle(intensityLineArc(intensity, points), points);
 }
 
 std::vector<Vec3> EMField::generateElectricAmplitudes(const std::vector<Vec2>& points, std::uint32_t indexStep) const {
+    requireSamplingMemory("generateElectricAmplitudes", points, indexStep, sizeof(Vec3));
     std::vector<Vec3> result;
-    // Reflection in the z axis flips x and keeps z; y is written as 0, as sampled at y = 0.
-    const auto mirror = [](const Vec3& a) { return Vec3{-a[0], 0.0, a[2]}; };
+    const auto mirror = [](auto reflect) {
+        return [reflect](Vec3 a) {
+            reflect(a[0], a[2]);
+            a[1] = 0.0;
+            return a;
+        };
+    };
     sampleAndMirror(points, indexStep, result, [this](const Vec2& p) { return electricFieldAmplitude(p); },
-                    mirror, mirror);
+                    mirror([](double& x, double& z) { ElectricMirror::first(x, z); }),
+                    mirror([](double& x, double& z) { ElectricMirror::second(x, z); }));
     return result;
 }
 
 std::vector<Vec3> EMField::generateMagneticAmplitudes(const std::vector<Vec2>& points, std::uint32_t indexStep) const {
+    requireSamplingMemory("generateMagneticAmplitudes", points, indexStep, sizeof(Vec3));
     std::vector<Vec3> result;
-    sampleAndMirror(points, indexStep, result, [this](const Vec2& p) { return magneticFieldAmplitude(p); },
-                    [](const Vec3& b) { return -b; }, [](const Vec3& b) { return b; });
+    sampleAndMirror(
+        points, indexStep, result, [this](const Vec2& p) { return magneticFieldAmplitude(p); },
+        [](Vec3 b) {
+            for (std::size_t i = 0; i < 3; ++i) MagneticMirror::first(b[i]);
+            return b;
+        },
+        [](Vec3 b) {
+            for (std::size_t i = 0; i < 3; ++i) MagneticMirror::second(b[i]);
+            return b;
+        });
     return result;
 }
 
 std::vector<Vec2> EMField::getAmplitudesOriginPoints(const std::vector<Vec2>& points, std::uint32_t indexStep) const {
+    requireSamplingMemory("getAmplitudesOriginPoints", points, indexStep, sizeof(Vec2));
     std::vector<Vec2> result;
-    sampleAndMirror(points, indexStep, result, [](const Vec2& p) { return p; },
-                    [](const Vec2& p) { return Vec2{-p[0], p[1]}; }, [](const Vec2& p) { return Vec2{p[0], -p[1]}; });
+    sampleAndMirror(
+        points, indexStep, result, [](const Vec2& p) { return p; },
+        [](Vec2 p) {
+            OriginMirror::first(p[0], p[1]);
+            return p;
+        },
+        [](Vec2 p) {
+            OriginMirror::second(p[0], p[1]);
+            return p;
+        });
     return result;
+}
+
+void EMField::writeXZPlaneMaps(LineQuarterGenerator generator, double parameter, std::uint32_t points,
+                               const XZPlaneMaps& maps) const {
+    const bool phase = generator == &EMField::calculatePhaseLineQuarter;
+    if (!phase && generator != &EMField::calculateIntensityLineQuarter) {
+        throw std::invalid_argument("EMField::writeXZPlaneMaps: the generator is not one of the two line quarters");
+    }
+    const std::size_t linePoints = std::size_t{points} + 1;
+    const std::size_t entries = 4 * linePoints;
+    if (maps.line.size() != linePoints || maps.electric.size() != entries || maps.magnetic.size() != entries ||
+        (!maps.origins.empty() && maps.origins.size() != entries)) {
+        throw std::invalid_argument("EMField::writeXZPlaneMaps: the lists must hold " + std::to_string(linePoints) +
+                                    " line points and " + std::to_string(entries) + " entries each");
+    }
+    CircleArc arc = phase ? phaseLineArc(parameter, points) : intensityLineArc(parameter, points);
+    const double w = wave.circularFrequency, c = wave.speed;
+    const XZPlaneKernel::Factors factors{(w * w) * wave.amplitudeDipoleMoment, c * c};
+    // Vec2 is two doubles in a row, so each list is a plain array of doubles.
+    const XZPlaneKernel::Maps out{reinterpret_cast<double*>(maps.line.data()),
+                                  reinterpret_cast<double*>(maps.electric.data()), maps.magnetic.data(),
+                                  maps.origins.empty() ? nullptr : reinterpret_cast<double*>(maps.origins.data()),
+                                  linePoints};
+    XZPlaneKernel::writeAlongArc(arc, factors, out);
 }
 
 }  // namespace Velora

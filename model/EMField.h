@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "math/Vector.h"
 #include "math/ZRotation.h"
+#include "model/CircleArc.h"
 #include "model/WaveData.h"
 
 namespace Velora {
@@ -21,8 +23,8 @@ public:
 
     // The amplitudes are inline: they are the inner loop of every amplitude map.
     Vec3 magneticFieldAmplitude(Vec3 pos) const noexcept {
-        const double x = pos[0], y = pos[1], z = pos[2];
-        const double r2 = (z * z + y * y) + x * x;
+        const double x = pos[0], y = pos[1];
+        const double r2 = squaredLength(pos);
         // √r² is 0 exactly when r² is; a NaN distance does not take this branch.
         if (r2 == 0.0) return {};
         const double w = wave.circularFrequency, c = wave.speed;
@@ -32,13 +34,12 @@ public:
 
     Vec3 electricFieldAmplitude(Vec3 pos) const noexcept {
         const double x = pos[0], y = pos[1], z = pos[2];
-        const double yy = y * y, xx = x * x;
-        const double r2 = (z * z + yy) + xx;
+        const double r2 = squaredLength(pos);
         const double r = std::sqrt(r2);
         if (r == 0.0) return {};
         const double w = wave.circularFrequency, c = wave.speed;
         const double k = ((w * w) * wave.amplitudeDipoleMoment) / ((c * c) * (r * r2));
-        const double dx = -(x * z), dy = -(y * z), dz = yy + xx;
+        const double dx = -(x * z), dy = -(y * z), dz = y * y + x * x;
         return {dx * k, dy * k, dz * k};
     }
 
@@ -53,8 +54,7 @@ public:
 
     // Travel time from the dipole to the XZ point (x, z).
     double getTimeForPoint(Vec2 pos) const noexcept {
-        const double x = pos[0], z = pos[1];
-        return std::sqrt(z * z + x * x) / wave.speed;
+        return length(pos) / wave.speed;
     }
 
     double getDistanceForTime(double t) const noexcept { return wave.speed * t; }
@@ -68,12 +68,11 @@ public:
     // Half the squared amplitude magnitude, ω⁴·p0²·sin²θ/(2·c⁴·r²): the quantity whose level lines
     // are the equal-intensity surfaces, falling off as 1/r² like radiated intensity does.
     double getIntensity(Vec3 pos) const noexcept {
-        const double x = pos[0], y = pos[1], z = pos[2];
-        const double yy = y * y, xx = x * x;
-        const double r2 = (z * z + yy) + xx;
+        const double x = pos[0], y = pos[1];
+        const double r2 = squaredLength(pos);
         const double w = wave.circularFrequency, c = wave.speed;
         const double k = ((w * w) * wave.amplitudeDipoleMoment) / ((c * c) * r2);
-        return ((yy + xx) * (k * k)) * 0.5;
+        return ((y * y + x * x) * (k * k)) * 0.5;
     }
 
     // Directional factor sin²θ of the intensity; needs no wave parameters.
@@ -92,31 +91,27 @@ public:
     std::vector<Vec3> generateMagneticAmplitudes(const std::vector<Vec2>& points, std::uint32_t indexStep) const;
     std::vector<Vec2> getAmplitudesOriginPoints(const std::vector<Vec2>& points, std::uint32_t indexStep) const;
 
-private:
-    // The facade draws frame after frame by walking the two generators' arcs itself, writing each
-    // line point straight into its own lists instead of receiving a new list each time.
-    friend class VeloraAPI;
+    // A line-quarter generator: calculatePhaseLineQuarter or calculateIntensityLineQuarter.
+    using LineQuarterGenerator = std::vector<Vec2> (EMField::*)(double, std::uint32_t) const;
 
-    // The points of a circular arc one at a time: center + shift, then shift turned by the angle
-    // step for the next one. The running vector is turned, never recomputed from k·step, so
-    // rounding accumulates along the arc.
-    class CircleArc {
-    public:
-        CircleArc(Vec2 center, Vec2 shift, double angleShift) noexcept
-            : center(center), shift(shift), rotation(angleShift) {}
-
-        Vec2 next() noexcept {
-            const Vec2 point = center + shift;
-            shift = rotation.apply(shift);
-            return point;
-        }
-
-    private:
-        Vec2 center;
-        Vec2 shift;
-        ZRotation rotation;
+    // Where one frame of the XZ maps goes: line points + 1 entries, each of the others
+    // 4·(points + 1). `origins` may be empty, and is then left alone.
+    struct XZPlaneMaps {
+        std::span<Vec2> line;
+        std::span<Vec2> electric;   // (x, z) of the electric amplitudes
+        std::span<double> magnetic; // y of the magnetic amplitudes
+        std::span<Vec2> origins;
     };
 
+    // One frame of the XZ maps in one pass, over lists the caller has sized: the line quarter
+    // that `generator` returns for (parameter, points), and along it the kept components of
+    // generateElectricAmplitudes, generateMagneticAmplitudes and getAmplitudesOriginPoints with
+    // indexStep 1, bit for bit. Allocates nothing; std::invalid_argument for spans of the wrong
+    // sizes or a generator other than the two line quarters.
+    void writeXZPlaneMaps(LineQuarterGenerator generator, double parameter, std::uint32_t points,
+                          const XZPlaneMaps& maps) const;
+
+private:
     // The arcs whose first points + 1 points are the two line quarters.
     CircleArc phaseLineArc(double t, std::uint32_t points) const noexcept;
     CircleArc intensityLineArc(double intensity, std::uint32_t points) const noexcept;

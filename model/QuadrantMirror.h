@@ -10,6 +10,45 @@
 
 namespace Velora {
 
+// The dipole field's quadrant mirrors, component by component, for every list that is mirrored.
+// Quarter 2 is quarter 1 through `first` (reflection in the z axis), quarters 3 and 4 are
+// quarters 1 and 2 through `second`. L is a double or a group of SIMD lanes, so the sampled lists
+// and the frame kernel apply the very same rule.
+struct ElectricMirror {
+    // The electric pattern flips x in the z axis and keeps it through the origin: both mirrors
+    // flip x and keep z (y, zero at y = 0, is written as 0).
+    template <typename L>
+    static constexpr void first(L& x, L& /*z*/) {
+        x = -x;
+    }
+    template <typename L>
+    static constexpr void second(L& x, L& /*z*/) {
+        x = -x;
+    }
+};
+
+struct MagneticMirror {
+    // The magnetic amplitude changes sign with x and not with z.
+    template <typename L>
+    static constexpr void first(L& component) {
+        component = -component;
+    }
+    template <typename L>
+    static constexpr void second(L& /*component*/) {}
+};
+
+struct OriginMirror {
+    // Points: reflection in the z axis, then in the x axis.
+    template <typename L>
+    static constexpr void first(L& x, L& /*z*/) {
+        x = -x;
+    }
+    template <typename L>
+    static constexpr void second(L& /*x*/, L& z) {
+        z = -z;
+    }
+};
+
 // Gives `out` exactly `count` entries whose values are about to be overwritten. A list with room
 // enough keeps its memory, so a frame of the size of the last one writes into pages that are
 // already mapped, and its old entries are not zeroed first. A list without room drops its entries
@@ -31,8 +70,8 @@ inline void putEntry(T& slot, const T& value) {
     slot = value;
 }
 
-template <std::size_t N, typename U, template <typename, std::size_t> class S>
-inline void putEntry(Math::Vector<N, U, S>& slot, const Math::Vector<N, U, S>& value) {
+template <std::size_t N, typename U>
+inline void putEntry(Math::Vector<N, U>& slot, const Math::Vector<N, U>& value) {
     for (std::size_t i = 0; i < N; ++i) slot[i] = value[i];
 }
 

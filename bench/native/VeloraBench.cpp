@@ -45,35 +45,46 @@ struct Path {
     void (*run)(benchmark::State& state, std::int64_t n);
 };
 
-// ---- Amplitude maps: the six lists of one frame, rewritten in place call after call ----
+// ---- Amplitude maps: the lists of one frame, rewritten in place call after call ----
 
-template <Surface surface>
+// The XZ maps: a frame of n line steps with a few ring copies, so that what is measured is the
+// line, its amplitudes and their mirrored writes. The XY rings on their own: n copies around each
+// section circle after a line of two steps (which reaches the plane in both frames).
+constexpr std::uint32_t fewRingCopies = 4;
+constexpr std::uint32_t shortLine = 2;
+
+enum class Maps { xz, xy };
+
+template <Surface surface, Maps maps>
 void amplitudeMap(benchmark::State& state, std::int64_t n) {
     VeloraAPI api;
     VeloraBench::setUpFrame(api, surface);
-    const auto xz = static_cast<std::uint32_t>(n);
-    const std::uint32_t xy = VeloraBench::ringCopies(xz);
-    // A front-end redraws frames of one size; two frames bring every list of the facade, the
-    // spare origin list included, to its steady size, so the loop measures a redrawn frame.
-    api.calculateFieldAmplitudes(xz, xy);
+    const auto count = static_cast<std::uint32_t>(n);
+    const std::uint32_t xz = maps == Maps::xz ? count : shortLine;
+    const std::uint32_t xy = maps == Maps::xz ? fewRingCopies : count;
+    // A front-end redraws frames of one size; the first frame brings every list to its steady
+    // size, so the loop measures a redrawn frame.
     api.calculateFieldAmplitudes(xz, xy);
     for (auto _ : state) {
         api.calculateFieldAmplitudes(xz, xy);
         benchmark::DoNotOptimize(api.xzPlaneGetElectricAmplitudes().data());
+        benchmark::DoNotOptimize(api.xyPlaneGetElectricAmplitudes().data());
         benchmark::ClobberMemory();
     }
 }
 
 constexpr double linePoints(std::int64_t n) { return static_cast<double>(n + 1); }
 
-// Per line point: four entries of a Vec2 electric amplitude, a double magnetic amplitude and a
-// Vec2 origin point; per ring copy and section point three Vec2.
+// Per line point, four entries of a Vec2 electric amplitude, a double magnetic amplitude and a
+// Vec2 origin point: the XZ result bytes. The few ring copies are left out of the floor.
+double amplitudeMapXZBytes(std::int64_t n) { return 4.0 * linePoints(n) * (sizeof(Vec2) + sizeof(double) + sizeof(Vec2)); }
+
+double ringCopies(std::int64_t n) { return static_cast<double>(n); }
+
+// Per copy and section point, three Vec2.
 template <int sections>
-double amplitudeMapBytes(std::int64_t n) {
-    const double xz = 4.0 * linePoints(n) * (sizeof(Vec2) + sizeof(double) + sizeof(Vec2));
-    const double xy = sections * static_cast<double>(VeloraBench::ringCopies(static_cast<std::uint32_t>(n))) * 3.0 *
-                      sizeof(Vec2);
-    return xz + xy;
+double amplitudeMapXYBytes(std::int64_t n) {
+    return sections * static_cast<double>(n) * 3.0 * sizeof(Vec2);
 }
 
 // ---- The public EMField operations, each returning a new list as a caller receives it ----
@@ -180,8 +191,10 @@ double queryVec3Bytes(std::int64_t n) { return static_cast<double>(n) * sizeof(V
 
 const std::vector<Path>& paths() {
     static const std::vector<Path> all = {
-        {"amplitudeMap/phase", linePoints, amplitudeMapBytes<1>, amplitudeMap<Surface::phase>},
-        {"amplitudeMap/intensity", linePoints, amplitudeMapBytes<2>, amplitudeMap<Surface::intensity>},
+        {"amplitudeMapXZ/phase", linePoints, amplitudeMapXZBytes, amplitudeMap<Surface::phase, Maps::xz>},
+        {"amplitudeMapXZ/intensity", linePoints, amplitudeMapXZBytes, amplitudeMap<Surface::intensity, Maps::xz>},
+        {"amplitudeMapXY/phase", ringCopies, amplitudeMapXYBytes<1>, amplitudeMap<Surface::phase, Maps::xy>},
+        {"amplitudeMapXY/intensity", ringCopies, amplitudeMapXYBytes<2>, amplitudeMap<Surface::intensity, Maps::xy>},
         {"lineQuarter/phase", linePoints, lineBytes, lineQuarter<true>},
         {"lineQuarter/intensity", linePoints, lineBytes, lineQuarter<false>},
         {"sampling/electric", linePoints, vec3Bytes, sampling<Sampling::electric>},

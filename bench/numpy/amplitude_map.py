@@ -6,6 +6,12 @@ k·step, the electric and magnetic amplitudes in the library's formula order, th
 quarters by reversed slices, and the rings around the z axis from one table of cosines and sines.
 It produces the same six lists as the library's facade.
 
+What is timed is the XZ maps of a frame (the library's benchmark gives it a few ring copies), as
+fast as NumPy makes them: every ufunc writes into a preallocated array with out=, the mirrored
+quarters straight into slices of the result arrays, and the outputs and temporaries are allocated
+once per frame size and reused from call to call, as the library's facade reuses its lists. So
+no call allocates or first-touches memory.
+
 Before anything is timed, the result is checked against the library's own maps, written by
 velora_bench_dump into DUMP_DIR:
   - every list has the library's shape;
@@ -161,6 +167,85 @@ def amplitude_map(frame):
     return electric, magnetic, origins, xy_electric, xy_magnetic, xy_origins
 
 
+class XZFrame:
+    """The XZ maps of one frame size, with every array allocated once and reused by each call."""
+
+    def __init__(self, frame):
+        self.frame = frame
+        m = frame.n + 1
+        self.m = m
+        k = np.arange(m, dtype=np.float64)
+        if frame.surface == "phase":
+            angles = k * (PI / (2.0 * frame.n)) if frame.n else k
+        else:
+            angles = k * (PI / frame.n) if frame.n else k
+        # The unit circle depends on the frame size alone: a frame loop of one size takes it once.
+        self.cos, self.sin = np.cos(angles), np.sin(angles)
+        self.radius = frame.radius()
+        self.num = (frame.omega * frame.omega) * frame.p0
+        self.cc = frame.speed * frame.speed
+        t = lambda: np.empty(m)  # noqa: E731
+        self.x, self.z, self.xx, self.r2, self.r, self.ke, self.kb, self.tmp = (t() for _ in range(8))
+        self.at_origin = np.empty(m, dtype=bool)
+        self.electric = np.empty((4 * m, 2))
+        self.magnetic = np.empty(4 * m)
+        self.origins = np.empty((4 * m, 2))
+
+    def line(self):
+        np.multiply(self.cos, self.radius, out=self.x)
+        if self.frame.surface != "phase":
+            np.add(self.x, self.radius, out=self.x)
+        np.multiply(self.sin, self.radius, out=self.z)
+
+    def maps(self, x, z):
+        m = self.m
+        xx, r2, r, ke, kb, tmp = self.xx, self.r2, self.r, self.ke, self.kb, self.tmp
+        e, b, o = self.electric, self.magnetic, self.origins
+        np.multiply(x, x, out=xx)
+        np.multiply(z, z, out=r2)
+        np.add(r2, xx, out=r2)
+        np.sqrt(r2, out=r)
+        with np.errstate(divide="ignore", invalid="ignore"):
+            np.multiply(r, r2, out=ke)
+            np.multiply(ke, self.cc, out=ke)
+            np.divide(self.num, ke, out=ke)
+            np.multiply(r2, self.cc, out=kb)
+            np.divide(self.num, kb, out=kb)
+        # Quarter 1 of each list, written into its place in the result.
+        np.multiply(x, z, out=tmp)
+        np.negative(tmp, out=tmp)
+        np.multiply(tmp, ke, out=e[:m, 0])
+        np.multiply(xx, ke, out=e[:m, 1])
+        np.negative(x, out=tmp)
+        np.multiply(tmp, kb, out=b[:m])
+        np.equal(r2, 0.0, out=self.at_origin)
+        if self.at_origin.any():
+            e[:m][self.at_origin] = 0.0
+            b[:m][self.at_origin] = 0.0
+        # The mirrors: quarter 2 is quarter 1 reversed through the first map, quarters 3 and 4 the
+        # first half reversed through the second. The electric x flips twice, so quarters 3 and 4
+        # repeat 1 and 2 and are one contiguous copy. Column by column, so that every ufunc runs
+        # one long inner loop.
+        np.negative(e[m - 1::-1, 0], out=e[m:2 * m, 0])
+        np.copyto(e[m:2 * m, 1], e[m - 1::-1, 1])
+        np.copyto(e[2 * m:], e[:2 * m])
+        np.negative(b[m - 1::-1], out=b[m:2 * m])
+        np.negative(b[:m], out=b[2 * m:3 * m])
+        np.copyto(b[3 * m:], b[m - 1::-1])
+        np.copyto(o[:m, 0], x)
+        np.copyto(o[:m, 1], z)
+        np.negative(o[m - 1::-1, 0], out=o[m:2 * m, 0])
+        np.copyto(o[m:2 * m, 1], o[m - 1::-1, 1])
+        np.negative(o[:m], out=o[2 * m:3 * m])
+        np.copyto(o[3 * m:, 0], o[m - 1::-1, 0])
+        np.negative(o[m - 1::-1, 1], out=o[3 * m:, 1])
+        return e, b, o
+
+    def __call__(self):
+        self.line()
+        return self.maps(self.x, self.z)
+
+
 # ---- Checking against the library ---------------------------------------------------------------
 
 def read_dump(path):
@@ -204,11 +289,20 @@ def check(path):
         if a.shape != b.shape:
             raise SystemExit(f"{path}: {name} has shape {a.shape}, the library's {b.shape}")
 
-    # Fed the library's own line, the XZ formulas and mirrors give the very same numbers.
+    # Fed the library's own line, the XZ formulas and mirrors give the very same numbers, in the
+    # plain version and in the timed one.
     same_line = xz_maps(frame, line[:, 0].copy(), line[:, 1].copy())
-    for name, a, b in zip(names, same_line, library):
+    timed = XZFrame(frame).maps(line[:, 0].copy(), line[:, 1].copy())
+    for name, a, b, c in zip(names, same_line, library, timed):
         if not np.array_equal(a, b):
             raise SystemExit(f"{path}: {name} differs from the library on the library's own line")
+        if not np.array_equal(c, b):
+            raise SystemExit(f"{path}: {name} of the timed version differs from the library's")
+    x, z = line_quarter(frame)
+    careful = XZFrame(frame)
+    careful.line()
+    if not (np.array_equal(careful.x, x) and np.array_equal(careful.z, z)):
+        raise SystemExit(f"{path}: the timed version's line differs from the plain one")
 
     # The line and the rings, made from cosines and sines, agree within the tolerance.
     allowed = tolerance(frame.n)
@@ -226,16 +320,16 @@ def check(path):
 
 # ---- Timing ---------------------------------------------------------------------------------------
 
-def time_frame(frame, min_seconds=0.2, repetitions=7):
+def time_frame(call, min_seconds=0.2, repetitions=7):
     """Median over repetitions of the mean time per call, each repetition at least
     min_seconds / repetitions long."""
-    amplitude_map(frame)  # warm-up: the allocator's pools and NumPy's dispatch
+    call()  # warm-up: first touch of the reused arrays and NumPy's dispatch
     per_call = []
     loops = 1
     while True:
         start = time.perf_counter()
         for _ in range(loops):
-            amplitude_map(frame)
+            call()
         elapsed = time.perf_counter() - start
         if elapsed >= min_seconds / repetitions:
             break
@@ -244,7 +338,7 @@ def time_frame(frame, min_seconds=0.2, repetitions=7):
     for _ in range(repetitions - 1):
         start = time.perf_counter()
         for _ in range(loops):
-            amplitude_map(frame)
+            call()
         per_call.append((time.perf_counter() - start) / loops)
     return float(np.median(per_call))
 
@@ -266,11 +360,10 @@ def main():
     for surface in ("phase", "intensity"):
         base = frames[surface]
         for n in sizes:
-            # As many ring copies as line steps, like the native benchmark.
             frame = Frame(surface, n, n, base.speed, base.omega, base.p0, base.parameter, base.height)
-            seconds = time_frame(frame)
-            results.append({"path": f"amplitudeMap/{surface}", "n": n, "samples": n + 1, "seconds": seconds})
-            print(f"numpy amplitudeMap/{surface}/{n}: {seconds * 1e9 / (n + 1):.1f} ns per line point",
+            seconds = time_frame(XZFrame(frame))
+            results.append({"path": f"amplitudeMapXZ/{surface}", "n": n, "samples": n + 1, "seconds": seconds})
+            print(f"numpy amplitudeMapXZ/{surface}/{n}: {seconds * 1e9 / (n + 1):.1f} ns per line point",
                   file=sys.stderr)
     umath = np.core._multiarray_umath
     info = {

@@ -90,14 +90,17 @@ public class MemoryRefusalTests
         Assert.Equal(before, Live);
     }
 
-    // Lists that .NET arrays could hold, of 86 GB together, far beyond the capped address space
-    // (and this machine): the native library refuses the frame before allocating anything, names
-    // the call in its message, and keeps the last frame.
-    [Fact(Skip = "Waits for the native check that refuses a frame needing more bytes than the machine or RLIMIT_AS " +
-                 "gives (today the frame's lists are emptied and the message is std::bad_alloc); enable it with that check.")]
+    // Lists that .NET arrays could hold, of 86 GB together, beyond this machine: the native library
+    // refuses the frame before allocating anything, names the call in its message, and keeps the
+    // last frame. The runtime reserves hundreds of GiB of address space at start-up, so the lowered
+    // limit stays above the request and the refusal comes from the machine's physical memory: on a
+    // machine with more than that, the test has nothing to show and returns.
+    [Fact]
     public void FrameBeyondTheMemoryIsRefusedNativelyAndTheLastFrameKept()
     {
         if (!AddressSpaceLimit.IsAvailable) return;
+        const long frameBytes = 4L * (LongestLine + 1) * (16 + 8 + 16);
+        if (GC.GetGCMemoryInfo().TotalAvailableMemoryBytes >= frameBytes) return;
         using VeloraAPI api = WorkedFrame();
         PointF[] origins = api.XZPlaneGetAmplitudesOriginPoints();
         float[] magnetic = api.XZPlaneGetMagneticAmplitudes(out float maximum);

@@ -47,9 +47,14 @@ TEST(ConcurrentReaders, ImmutableModelsAndFacadeQueries) {
     const auto expectedPlot = api.plotIntensity(33);
     const auto& sharedList = api.xzPlaneGetElectricAmplitudes();
 
+    const auto expectedOrigins = field.getAmplitudesOriginPoints(line, 1);
+
     std::vector<int> mismatches(kThreads, 0);
     runTogether([&](int id) {
         int bad = 0;
+        // The frame kernel on the shared field, each thread into lists of its own.
+        std::vector<Vec2> frameLine(65), frameElectric(260), frameOrigins(260);
+        std::vector<double> frameMagnetic(260);
         for (int round = 0; round < kRounds; ++round) {
             const auto electric = field.generateElectricAmplitudes(field.calculatePhaseLineQuarter(3.0, 64), 1);
             bad += electric.size() != expectedElectric.size() ||
@@ -65,6 +70,10 @@ TEST(ConcurrentReaders, ImmutableModelsAndFacadeQueries) {
             bad += polar.size() != 17u;
             bad += bits(sharedList[3][0]) != bits(api.xzPlaneGetElectricAmplitudes()[3][0]);
             bad += api.xzPlanePhaseSurfaceRadius() != 1.3 * 3.0;
+            field.writeXZPlaneMaps(&EMField::calculatePhaseLineQuarter, 3.0, 64,
+                                   {frameLine, frameElectric, frameMagnetic, frameOrigins});
+            bad += bits(frameElectric[131][1]) != bits(expectedElectric[131][2]) ||
+                   bits(frameOrigins[200][0]) != bits(expectedOrigins[200][0]);
         }
         mismatches[id] = bad;
     });

@@ -12,6 +12,7 @@
 
 #include "facade/VeloraAPI.h"
 #include "support/FailingAllocator.h"
+#include "support/FrameLists.h"
 
 using Velora::Vec2;
 using Velora::VeloraAPI;
@@ -56,20 +57,8 @@ TEST(WaveSetUpFailure, LaterSetUpFailingAtTheFieldKeepsThePreviousField) {
     EXPECT_EQ(api.getTime(3.0, 4.0), 5.0);
 }
 
-struct Lists {
-    std::vector<Vec2> xzElectric;
-    std::vector<double> xzMagnetic;
-    std::vector<Vec2> xzOrigins;
-    std::vector<Vec2> xyElectric;
-    std::vector<Vec2> xyMagnetic;
-    std::vector<Vec2> xyOrigins;
-};
-
-Lists listsOf(const VeloraAPI& api) {
-    return Lists{api.xzPlaneGetElectricAmplitudes(),    api.xzPlaneGetMagneticAmplitudes(),
-                 api.xzPlaneGetAmplitudesOriginPoints(), api.xyPlaneGetElectricAmplitudes(),
-                 api.xyPlaneGetMagneticAmplitudes(),     api.xyPlaneGetAmplitudesOriginPoints()};
-}
+using VeloraTest::FrameLists;
+using VeloraTest::listsOf;
 
 template <typename T>
 bool isPrefix(const std::vector<T>& part, const std::vector<T>& whole) {
@@ -101,23 +90,23 @@ TEST(FieldAmplitudesFailure, EachAllocationFailingLeavesAConsistentState) {
         VeloraAPI reference;
         setUpSurface(reference, phase);
         reference.calculateFieldAmplitudes(40, 9);
-        const Lists full = listsOf(reference);
+        const FrameLists full = listsOf(reference);
 
         for (long allowed = 0;; ++allowed) {
             ASSERT_LT(allowed, 100) << surface << ": the call never stopped allocating";
             VeloraAPI api;
             setUpSurface(api, phase);
             api.calculateFieldAmplitudes(3, 2);
-            const Lists before = listsOf(api);
+            const FrameLists before = listsOf(api);
             const double radius = phase ? api.xyPlanePhaseSurfaceRadius() : api.xyPlaneEqualIntensitySurfaceOuterRadius();
 
             if (!failsAfter(allowed, [&] { api.calculateFieldAmplitudes(40, 9); })) {
-                const Lists after = listsOf(api);
+                const FrameLists after = listsOf(api);
                 EXPECT_TRUE(same(after.xzOrigins, full.xzOrigins) && same(after.xyOrigins, full.xyOrigins)) << surface;
                 break;
             }
             const std::string where = surface + ", allocation " + std::to_string(allowed);
-            const Lists after = listsOf(api);
+            const FrameLists after = listsOf(api);
             EXPECT_TRUE(same(after.xzOrigins, before.xzOrigins)) << where;
             const bool xzEmpty = after.xzElectric.empty() && after.xzMagnetic.empty();
             const bool xzFull = same(after.xzElectric, full.xzElectric) && same(after.xzMagnetic, full.xzMagnetic);
@@ -130,7 +119,7 @@ TEST(FieldAmplitudesFailure, EachAllocationFailingLeavesAConsistentState) {
 
             // Nothing of the failed call lingers: the next one gives the full frame.
             api.calculateFieldAmplitudes(40, 9);
-            const Lists retried = listsOf(api);
+            const FrameLists retried = listsOf(api);
             EXPECT_TRUE(same(retried.xzElectric, full.xzElectric) && same(retried.xzMagnetic, full.xzMagnetic) &&
                         same(retried.xzOrigins, full.xzOrigins) && same(retried.xyElectric, full.xyElectric) &&
                         same(retried.xyMagnetic, full.xyMagnetic) && same(retried.xyOrigins, full.xyOrigins))

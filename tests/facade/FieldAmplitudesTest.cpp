@@ -12,7 +12,9 @@
 
 #include "facade/VeloraAPI.h"
 #include "facade/XYPlaneProjectionBuilder.h"
+#include "model/MemoryBudget.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/FrameLists.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -27,14 +29,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The six maps as the step-by-step algorithm makes them: the model's full mirrored amplitude
 // lists, projected afterwards, and one freshly built ring per section point and list.
-struct Maps {
-    std::vector<Vec2> xzElectric;
-    std::vector<double> xzMagnetic;
-    std::vector<Vec2> xzOrigins;
-    std::vector<Vec2> xyElectric;
-    std::vector<Vec2> xyMagnetic;
-    std::vector<Vec2> xyOrigins;
-};
+using Maps = VeloraTest::FrameLists;
 
 struct Frame {
     std::string name;
@@ -363,81 +358,60 @@ TEST(FieldAmplitudes, RebuildsInTheSameStorage) {
                "new wave");
 }
 
-// An allocation failure leaves emptied the lists that the call empties first, keeps the origin
-// points until they are replaced as the last step, and leaves the surface as it was.
-#ifndef VELORA_SANITIZED
-struct Snapshot {
-    std::vector<Vec2> origins;
-    double radii[2];
+// A frame whose lists could never fit in the process (here held to a few GiB of address space)
+// is refused at once with the out-of-memory error and a message naming the call, both counts and
+// the bytes, and nothing changes: the six lists keep the last frame and the surface its radii.
+struct ImpossibleFrame {
+    std::string name;
+    std::uint32_t xzPoints;
+    std::uint32_t xyPoints;
+    std::string message;  // the start of what()
 };
 
-Snapshot snapshot(const VeloraAPI& api) {
-    return Snapshot{api.xzPlaneGetAmplitudesOriginPoints(),
-                    {api.xzPlanePhaseSurfaceRadius(), api.xyPlanePhaseSurfaceRadius()}};
-}
+void PrintTo(const ImpossibleFrame& c, std::ostream* os) { *os << c.name; }
 
-void expectKept(const VeloraAPI& api, const Snapshot& s) {
-    expectBitIdentical(api.xzPlaneGetAmplitudesOriginPoints(), s.origins, "origins");
-    EXPECT_EQ(api.xzPlanePhaseSurfaceRadius(), s.radii[0]);
-    EXPECT_EQ(api.xyPlanePhaseSurfaceRadius(), s.radii[1]);
-}
+class ImpossibleFrames : public testing::TestWithParam<ImpossibleFrame> {};
 
-template <typename F>
-void expectAllocationError(F&& call) {
-    try {
-        call();
-        ADD_FAILURE() << "no allocation error";
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-}
-#endif
-
-TEST(FieldAmplitudesFailure, ImpossibleLineLeavesEveryListButTheOriginsEmpty) {
+TEST_P(ImpossibleFrames, RefusedBeforeAnythingChanges) {
 #ifdef VELORA_SANITIZED
     GTEST_SKIP() << "the sanitizer aborts on impossible allocations instead of throwing";
 #else
+    const ImpossibleFrame& c = GetParam();
     VeloraAPI api;
     run(api, Frame{"before", unitWave, true, 5.0, 3.0, 3, 4});
-    const Snapshot before = snapshot(api);
+    const Maps before = VeloraTest::listsOf(api);
+    std::string message;
     {
         const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-        ASSERT_TRUE(limit.active());
-        expectAllocationError([&] { api.calculateFieldAmplitudes(std::numeric_limits<std::uint32_t>::max(), 4); });
+        VELORA_SKIP_IF_UNLIMITED(limit);
+        try {
+            api.calculateFieldAmplitudes(c.xzPoints, c.xyPoints);
+            ADD_FAILURE() << "not refused";
+        } catch (const Velora::MemoryRefused& e) {
+            message = e.what();
+        }
     }
-    EXPECT_TRUE(api.xzPlaneGetElectricAmplitudes().empty());
-    EXPECT_TRUE(api.xzPlaneGetMagneticAmplitudes().empty());
-    EXPECT_TRUE(api.xyPlaneGetElectricAmplitudes().empty());
-    EXPECT_TRUE(api.xyPlaneGetMagneticAmplitudes().empty());
-    EXPECT_TRUE(api.xyPlaneGetAmplitudesOriginPoints().empty());
-    expectKept(api, before);
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    EXPECT_NE(message.find(" for the six result lists; this machine has 8.0 GiB"), std::string::npos) << message;
+    expectMaps(api, before, c.name);
+    EXPECT_EQ(api.xzPlanePhaseSurfaceRadius(), 5.0);
+    EXPECT_EQ(api.xyPlanePhaseSurfaceRadius(), 4.0);
 
     api.calculateFieldAmplitudes(2, 4);  // the surface is intact
     expectMaps(api, writtenAlgorithm(Frame{"after", unitWave, true, 5.0, 3.0, 2, 4}), "after");
 #endif
 }
 
-TEST(FieldAmplitudesFailure, ImpossibleRingsComeAfterTheXZAmplitudes) {
-#ifdef VELORA_SANITIZED
-    GTEST_SKIP() << "the sanitizer aborts on impossible allocations instead of throwing";
-#else
-    VeloraAPI api;
-    run(api, Frame{"before", unitWave, true, 5.0, 3.0, 3, 4});
-    const Snapshot before = snapshot(api);
-    {
-        const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-        ASSERT_TRUE(limit.active());
-        expectAllocationError([&] { api.calculateFieldAmplitudes(2, std::numeric_limits<std::uint32_t>::max()); });
-    }
-    const Maps expected = writtenAlgorithm(Frame{"expected", unitWave, true, 5.0, 3.0, 2, 4});
-    expectBitIdentical(api.xzPlaneGetElectricAmplitudes(), expected.xzElectric, "xz electric");
-    expectBitIdentical(api.xzPlaneGetMagneticAmplitudes(), expected.xzMagnetic, "xz magnetic");
-    EXPECT_TRUE(api.xyPlaneGetElectricAmplitudes().empty());
-    EXPECT_TRUE(api.xyPlaneGetMagneticAmplitudes().empty());
-    EXPECT_TRUE(api.xyPlaneGetAmplitudesOriginPoints().empty());
-    expectKept(api, before);  // 16 origin points of the earlier frame, not the 12 of this one
-#endif
-}
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ImpossibleFrames,
+    testing::Values(
+        // 4·2³² entries in each XZ list, a new origin list beside the old one and the line: 960 GiB.
+        ImpossibleFrame{"Line", std::numeric_limits<std::uint32_t>::max(), 4,
+                        "calculateFieldAmplitudes: 4294967295 line points and 4 ring copies need 960.0 GiB"},
+        // A short line that reaches the plane, and 2³² − 1 copies in each of three ring lists.
+        ImpossibleFrame{"Rings", 2, std::numeric_limits<std::uint32_t>::max(),
+                        "calculateFieldAmplitudes: 2 line points and 4294967295 ring copies need 192.0 GiB"}),
+    [](const testing::TestParamInfo<ImpossibleFrame>& info) { return info.param.name; });
 
 // Below the plane no ring is made at all, so even an impossible copy count costs nothing.
 TEST(FieldAmplitudes, MissedPlaneMakesNoRingsWhateverTheCopyCount) {

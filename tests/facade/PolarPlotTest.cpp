@@ -200,12 +200,35 @@ TEST(PolarPlot, ReleasesItsCopyOfTheFunctionBeforeReturning) {
     EXPECT_EQ(token.use_count(), 1);
 }
 
+// The direction turns as written, u ← (u.x·c − u.y·s, u.x·s + u.y·c) from the old u, bit for bit
+// over a long curve, where any difference in the rounding of one step would carry on to the end.
+TEST(PolarPlot, DirectionTurnsExactlyAsWritten) {
+    const std::uint32_t points = 100'001;
+    const double minAng = -0.3, maxAng = 5.9;
+    const auto radius = [](double theta) { return 1.0 + 0.5 * std::sin(3.0 * theta); };
+    const std::vector<Vec2> plot = PolarPlot(radius, minAng, maxAng, points);
+    ASSERT_EQ(plot.size(), points);
+    const double step = (maxAng - minAng) / static_cast<double>(points - 1u);
+    const double c = std::cos(step), s = std::sin(step);
+    double ux = std::cos(minAng), uy = std::sin(minAng);
+    for (std::uint32_t i = 0; i < points; ++i) {
+        const double rho = radius(minAng + static_cast<double>(i) * step);
+        if (bits(plot[i][0]) != bits(ux * rho) || bits(plot[i][1]) != bits(uy * rho)) {
+            FAIL() << "point " << i << " differs";
+        }
+        const double nx = ux * c - uy * s;
+        const double ny = ux * s + uy * c;
+        ux = nx;
+        uy = ny;
+    }
+}
+
 TEST(PolarPlot, ImpossibleCountFailsBeforeAnySample) {
 #ifdef VELORA_SANITIZED
     GTEST_SKIP() << "the sanitizer aborts on impossible allocations instead of throwing";
 #else
     const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-    ASSERT_TRUE(limit.active());
+    VELORA_SKIP_IF_UNLIMITED(limit);
     Recorder recorder;
     const std::uint32_t huge = std::numeric_limits<std::uint32_t>::max();
     try {

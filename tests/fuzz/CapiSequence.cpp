@@ -38,7 +38,14 @@ namespace {
 const char* currentOp = "start";
 unsigned currentOpIndex = 0;
 
-[[noreturn]] __attribute__((format(printf, 2, 3))) void broken(int line, const char* format, ...) {
+// mingw-w64 checks plain `printf` formats against msvcrt's, which lacks %zu; its C99 stdio is in use.
+#ifdef __MINGW_PRINTF_FORMAT
+#define VELORA_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define VELORA_PRINTF_FORMAT printf
+#endif
+
+[[noreturn]] __attribute__((format(VELORA_PRINTF_FORMAT, 2, 3))) void broken(int line, const char* format, ...) {
     std::fprintf(stderr, "capi sequence: invariant broken at op %u (%s), CapiSequence.cpp:%d: ", currentOpIndex,
                  currentOp, line);
     va_list args;
@@ -65,6 +72,9 @@ bool sameNegated(double a, double b) { return bits(a) == (bits(b) ^ (std::uint64
 // For values that two code paths compute: the sign and payload of a NaN depend on the order in
 // which the compiler evaluates the operands, so any NaN matches any other.
 bool sameValue(double a, double b) { return same(a, b) || (std::isnan(a) && std::isnan(b)); }
+// A mirrored amplitude is computed, not copied: the compiler may fold the negation into the
+// formula (mingw-w64's GCC does), which moves a NaN's sign.
+bool sameValueNegated(double a, double b) { return sameNegated(a, b) || (std::isnan(a) && std::isnan(b)); }
 
 // A failed call must say why on this thread.
 void expectMessage() {
@@ -527,13 +537,15 @@ private:
             CHECK(sameNegated(origin[2 * quarter + k].x, origin[k].x) &&
                   sameNegated(origin[2 * quarter + k].y, origin[k].y));
             CHECK(same(origin[3 * quarter + k].x, origin[r].x) && sameNegated(origin[3 * quarter + k].y, origin[r].y));
-            CHECK(sameNegated(electric[quarter + k].x, electric[r].x) && same(electric[quarter + k].y, electric[r].y));
-            CHECK(same(electric[2 * quarter + k].x, electric[k].x) && same(electric[2 * quarter + k].y, electric[k].y));
-            CHECK(sameNegated(electric[3 * quarter + k].x, electric[r].x) &&
-                  same(electric[3 * quarter + k].y, electric[r].y));
-            CHECK(sameNegated(magnetic[quarter + k], magnetic[r]));
-            CHECK(sameNegated(magnetic[2 * quarter + k], magnetic[k]));
-            CHECK(same(magnetic[3 * quarter + k], magnetic[r]));
+            CHECK(sameValueNegated(electric[quarter + k].x, electric[r].x) &&
+                  sameValue(electric[quarter + k].y, electric[r].y));
+            CHECK(sameValue(electric[2 * quarter + k].x, electric[k].x) &&
+                  sameValue(electric[2 * quarter + k].y, electric[k].y));
+            CHECK(sameValueNegated(electric[3 * quarter + k].x, electric[r].x) &&
+                  sameValue(electric[3 * quarter + k].y, electric[r].y));
+            CHECK(sameValueNegated(magnetic[quarter + k], magnetic[r]));
+            CHECK(sameValueNegated(magnetic[2 * quarter + k], magnetic[k]));
+            CHECK(sameValue(magnetic[3 * quarter + k], magnetic[r]));
 
             // The first quarter is the amplitude at its own origin point, as a point query gives it.
             velora_vec3 e{}, b{};

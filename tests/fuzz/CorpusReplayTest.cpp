@@ -39,7 +39,7 @@ TEST(CapiFuzzCorpus, EveryInputKeepsTheInvariants) {
         ASSERT_TRUE(in) << file;
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         // An abort names the op; this names the input.
-        std::fprintf(stderr, "replaying %s\n", file.filename().c_str());
+        std::fprintf(stderr, "replaying %s\n", file.filename().string().c_str());
         VeloraFuzz::runCapiSequence(bytes.data(), bytes.size(), impossibleCounts);
     }
 }

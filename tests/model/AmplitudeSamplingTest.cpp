@@ -2,13 +2,17 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <random>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/EMField.h"
+#include "model/XZPlaneKernel.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -144,6 +148,156 @@ TEST(AmplitudeSamplingErrors, IndexStepZeroIsRejectedByName) {
     }
     // Also on an empty list: the step is checked before any sampling.
     EXPECT_THROW((void)field.generateElectricAmplitudes({}, 0), std::invalid_argument);
+}
+
+// ---- The frame kernel: every instruction-set path against the sampled lists ----
+
+namespace Kernel = Velora::XZPlaneKernel;
+
+// The paths this processor runs: the scalar one always, SSE2 on x86-64, AVX2 where present.
+std::vector<Kernel::Path> runnablePaths() {
+    std::vector<Kernel::Path> paths{Kernel::Path::scalar};
+    if (Kernel::bestPath() != Kernel::Path::scalar) paths.push_back(Kernel::Path::sse2);
+    if (Kernel::bestPath() == Kernel::Path::avx2) paths.push_back(Kernel::Path::avx2);
+    return paths;
+}
+
+const char* nameOf(Kernel::Path path) {
+    switch (path) {
+        case Kernel::Path::scalar: return "scalar";
+        case Kernel::Path::sse2: return "SSE2";
+        case Kernel::Path::avx2: return "AVX2";
+    }
+    return "?";
+}
+
+class ForcedPath {
+public:
+    explicit ForcedPath(Kernel::Path path) { Kernel::forcePath(path); }
+    ~ForcedPath() { Kernel::resetPath(); }
+    ForcedPath(const ForcedPath&) = delete;
+    ForcedPath& operator=(const ForcedPath&) = delete;
+};
+
+// Bit for bit; a NaN only needs to meet a NaN, as a negation moved across a product may flip a
+// NaN's sign bit and nothing else.
+bool sameBits(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+struct XZMaps {
+    std::vector<Vec2> line, electric, origins;
+    std::vector<double> magnetic;
+};
+
+// What the maps must hold: the sampled lists of the line with indexStep 1, their kept components.
+XZMaps expectedMaps(const EMField& f, const std::vector<Vec2>& line) {
+    XZMaps m{line, {}, f.getAmplitudesOriginPoints(line, 1), {}};
+    for (const Vec3& e : f.generateElectricAmplitudes(line, 1)) m.electric.push_back(Vec2{e[0], e[2]});
+    for (const Vec3& b : f.generateMagneticAmplitudes(line, 1)) m.magnetic.push_back(b[1]);
+    return m;
+}
+
+void expectSameMaps(const XZMaps& actual, const XZMaps& expected, const std::string& where) {
+    const auto compare = [&](const auto& a, const auto& b, const char* list, auto component) {
+        ASSERT_EQ(a.size(), b.size()) << where << " " << list;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!sameBits(component(a[i], 0), component(b[i], 0)) || !sameBits(component(a[i], 1), component(b[i], 1))) {
+                ADD_FAILURE() << where << " " << list << " differs first at entry " << i;
+                return;
+            }
+        }
+    };
+    const auto ofVec2 = [](const Vec2& v, int i) { return v[static_cast<std::size_t>(i)]; };
+    compare(actual.line, expected.line, "line", ofVec2);
+    compare(actual.electric, expected.electric, "electric", ofVec2);
+    compare(actual.magnetic, expected.magnetic, "magnetic", [](double v, int) { return v; });
+    compare(actual.origins, expected.origins, "origins", ofVec2);
+}
+
+// The kernel over a given line, as the frame writes it after walking its arc.
+XZMaps kernelMaps(const EMField& f, const std::vector<Vec2>& line) {
+    const std::size_t n = line.size();
+    XZMaps m{line, std::vector<Vec2>(4 * n), std::vector<Vec2>(4 * n), std::vector<double>(4 * n)};
+    const WaveData& w = f.waveData();
+    const Kernel::Factors factors{(w.circularFrequency * w.circularFrequency) * w.amplitudeDipoleMoment,
+                                  w.speed * w.speed};
+    Kernel::writeAlongLine(factors, Kernel::Maps{reinterpret_cast<double*>(m.line.data()),
+                                                 reinterpret_cast<double*>(m.electric.data()), m.magnetic.data(),
+                                                 reinterpret_cast<double*>(m.origins.data()), n});
+    return m;
+}
+
+// Every pair of awkward values as a point, then ordinary points, in lengths that leave every
+// remainder of the vector widths.
+std::vector<Vec2> awkwardLine(std::size_t extra) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0,     -0.0,    std::numeric_limits<double>::quiet_NaN(),
+                             inf,     -inf,    std::numeric_limits<double>::denorm_min(),
+                             -3e-310, 1e-160,  -1e-160,
+                             1e160,   1e308,   -1e308,
+                             1.0,     -2.5,    std::numeric_limits<double>::min()};
+    std::vector<Vec2> line;
+    for (const double x : values) {
+        for (const double z : values) line.push_back(Vec2{x, z});
+    }
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> spread(-50.0, 50.0);
+    for (std::size_t i = 0; i < extra; ++i) line.push_back(Vec2{spread(random), spread(random)});
+    return line;
+}
+
+TEST(FrameKernel, EveryPathWritesTheSampledListsBitForBit) {
+    const EMField fields[] = {field, EMField{WaveData{1.0, 1.0, 1.0}}, EMField{WaveData{0.0, 3.0, -2.0}},
+                              EMField{WaveData{1e-200, 1e200, 1.0}}};
+    for (const Kernel::Path path : runnablePaths()) {
+        const ForcedPath forced(path);
+        for (std::size_t f = 0; f < std::size(fields); ++f) {
+            for (const std::size_t extra : {0u, 1u, 2u, 3u, 5u, 1000u}) {
+                const std::vector<Vec2> line = awkwardLine(extra);
+                expectSameMaps(kernelMaps(fields[f], line), expectedMaps(fields[f], line),
+                               std::string(nameOf(path)) + ", field " + std::to_string(f) + ", " +
+                                   std::to_string(line.size()) + " points");
+            }
+        }
+    }
+}
+
+// Through EMField, walking the arc: the line is the generator's, the maps the sampled lists'.
+TEST(FrameKernel, EveryPathWalksTheGeneratorsArc) {
+    for (const Kernel::Path path : runnablePaths()) {
+        const ForcedPath forced(path);
+        for (const bool phase : {true, false}) {
+            const auto generator = phase ? &EMField::calculatePhaseLineQuarter : &EMField::calculateIntensityLineQuarter;
+            const double parameter = phase ? 3.7 : 0.02;
+            for (const std::uint32_t steps : {0u, 1u, 2u, 6u, 7u, 16u, 1001u}) {
+                const std::vector<Vec2> line = (field.*generator)(parameter, steps);
+                XZMaps m{std::vector<Vec2>(line.size()), std::vector<Vec2>(4 * line.size()),
+                         std::vector<Vec2>(4 * line.size()), std::vector<double>(4 * line.size())};
+                field.writeXZPlaneMaps(generator, parameter, steps, {m.line, m.electric, m.magnetic, m.origins});
+                expectSameMaps(m, expectedMaps(field, line),
+                               std::string(nameOf(path)) + (phase ? ", phase, " : ", intensity, ") +
+                                   std::to_string(steps) + " steps");
+            }
+        }
+    }
+}
+
+TEST(FrameKernel, LeavesTheOriginPointsAloneWhenNotGiven) {
+    std::vector<Vec2> line(3), electric(12), origins(12, Vec2{7.0, 7.0});
+    std::vector<double> magnetic(12);
+    field.writeXZPlaneMaps(&EMField::calculatePhaseLineQuarter, 2.0, 2, {line, electric, magnetic, {}});
+    for (const Vec2& o : origins) EXPECT_EQ(o[0], 7.0);
+    EXPECT_EQ(line[0][0], field.getDistanceForTime(2.0));
+}
+
+TEST(FrameKernel, ListsOfTheWrongSizeAreRejected) {
+    std::vector<Vec2> line(3), electric(12), origins(11);
+    std::vector<double> magnetic(12);
+    EXPECT_THROW(field.writeXZPlaneMaps(&EMField::calculatePhaseLineQuarter, 2.0, 2, {line, electric, magnetic, origins}),
+                 std::invalid_argument);
+    EXPECT_THROW(field.writeXZPlaneMaps(&EMField::calculatePhaseLineQuarter, 2.0, 3, {line, electric, magnetic, {}}),
+                 std::invalid_argument);
 }
 
 }  // namespace

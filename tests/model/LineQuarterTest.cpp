@@ -127,7 +127,7 @@ TEST(LineQuarterCounts, LargestCountFailsInsteadOfWrapping) {
     GTEST_SKIP() << "the sanitizer allocator aborts on impossible allocations";
 #else
     VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);
-    ASSERT_TRUE(limit.active());
+    VELORA_SKIP_IF_UNLIMITED(limit);
     const std::uint32_t most = std::numeric_limits<std::uint32_t>::max();
     for (auto generator : {&EMField::calculatePhaseLineQuarter, &EMField::calculateIntensityLineQuarter}) {
         try {

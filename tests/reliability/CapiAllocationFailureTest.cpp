@@ -28,6 +28,7 @@ velora_api* sharedFacade = nullptr;
 // object, and whatever was allocated before the failure is freed (the sanitizer build checks
 // that no allocation leaks).
 TEST(CapiAllocationFailure, CreationFailsCleanlyAtEveryAllocation) {
+    if (!VeloraTest::kInjectionReachesSharedLibrary) GTEST_SKIP() << VeloraTest::kInjectionCannotReachSharedLibrary;
     ASSERT_EQ(VELORA_OK, velora_api_create(&sharedFacade));
     const Creation creations[] = {
         {"facade", [](void** out) { return velora_api_create(reinterpret_cast<velora_api**>(out)); },
@@ -78,6 +79,7 @@ TEST(CapiAllocationFailure, CreationFailsCleanlyAtEveryAllocation) {
 // fixed text in place of the message. Each attempt runs on a new thread, whose message store
 // starts empty and so must allocate.
 TEST(CapiAllocationFailure, StatusSurvivesAMessageThatCannotBeStored) {
+    if (!VeloraTest::kInjectionReachesSharedLibrary) GTEST_SKIP() << VeloraTest::kInjectionCannotReachSharedLibrary;
     velora_api* api = nullptr;
     ASSERT_EQ(VELORA_OK, velora_api_create(&api));
     const auto attempt = [api](long allowed, velora_status& status, std::string& message) {

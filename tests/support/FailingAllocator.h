@@ -9,6 +9,17 @@
 
 namespace VeloraTest {
 
+// Whether the executable's operator new also serves the shared library. On Windows it does not:
+// velora_native.dll carries its own (libstdc++ linked in statically, and a DLL's imports are bound
+// to named modules, never to the executable), so failures cannot be injected into the C interface.
+#if defined(_WIN32)
+inline constexpr bool kInjectionReachesSharedLibrary = false;
+#else
+inline constexpr bool kInjectionReachesSharedLibrary = true;
+#endif
+inline constexpr const char* kInjectionCannotReachSharedLibrary =
+    "the executable's operator new cannot replace the one inside a Windows DLL";
+
 // Lets `allowed` allocations succeed and fails the next one; clears allocationFailureInjected().
 void armAllocationFailure(long allowed);
 void disarmAllocationFailure();

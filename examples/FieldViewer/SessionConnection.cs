@@ -1,0 +1,130 @@
+using System.Net.WebSockets;
+using System.Text;
+using System.Text.Json;
+using System.Threading.Channels;
+
+namespace FieldViewer;
+
+/// <summary>
+/// One browser session over its socket. A reader takes requests off the socket and keeps only the
+/// newest one waiting; a single worker computes it with the session's wrappers and sends the frame.
+/// A request that arrives while another is waiting replaces it, so stale frames are dropped rather
+/// than queued, and the wrappers are used by one thread at a time. The wrappers are disposed when
+/// the socket closes, when the page stays silent for the idle timeout, or when the server stops.
+/// </summary>
+internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessions)
+{
+    private readonly SessionLimits limits_ = sessions.Limits;
+
+    public async Task RunAsync(CancellationToken stopping)
+    {
+        using var session = new ViewerSession();
+        using var ending = CancellationTokenSource.CreateLinkedTokenSource(stopping);
+        var requests = Channel.CreateBounded<byte[]>(new BoundedChannelOptions(1)
+        {
+            FullMode = BoundedChannelFullMode.DropOldest,
+            SingleReader = true,
+            SingleWriter = true,
+        });
+        var worker = Task.Run(() => WorkAsync(session, requests.Reader, ending.Token), CancellationToken.None);
+        try
+        {
+            await ReadAsync(requests.Writer, ending.Token);
+        }
+        finally
+        {
+            requests.Writer.TryComplete();
+            await ending.CancelAsync();
+            await worker;
+        }
+    }
+
+    private async Task ReadAsync(ChannelWriter<byte[]> requests, CancellationToken ending)
+    {
+        var buffer = new byte[limits_.MaxMessageBytes];
+        try
+        {
+            while (socket.State == WebSocketState.Open)
+            {
+                var length = 0;
+                ValueWebSocketReceiveResult received;
+                using (var idle = CancellationTokenSource.CreateLinkedTokenSource(ending))
+                {
+                    idle.CancelAfter(limits_.IdleTimeout);
+                    do
+                    {
+                        if (length == buffer.Length)
+                        {
+                            await CloseAsync(WebSocketCloseStatus.MessageTooBig, $"a request holds at most {buffer.Length} bytes");
+                            return;
+                        }
+                        received = await socket.ReceiveAsync(buffer.AsMemory(length), idle.Token);
+                        length += received.Count;
+                    }
+                    while (!received.EndOfMessage && received.MessageType != WebSocketMessageType.Close);
+                }
+                if (received.MessageType == WebSocketMessageType.Close)
+                {
+                    await CloseAsync(WebSocketCloseStatus.NormalClosure, "");
+                    return;
+                }
+                if (received.MessageType != WebSocketMessageType.Text)
+                {
+                    await CloseAsync(WebSocketCloseStatus.InvalidMessageType, "requests are JSON text");
+                    return;
+                }
+                requests.TryWrite(buffer.AsSpan(0, length).ToArray());
+            }
+        }
+        catch (OperationCanceledException)
+        {
+            // Idle, or the server stops: the socket is aborted and the session ends.
+        }
+        catch (WebSocketException)
+        {
+            // The page went away without a closing handshake.
+        }
+    }
+
+    private async Task WorkAsync(ViewerSession session, ChannelReader<byte[]> requests, CancellationToken ending)
+    {
+        try
+        {
+            await foreach (var request in requests.ReadAllAsync(ending))
+            {
+                ReadOnlyMemory<byte> message;
+                bool binary;
+                try
+                {
+                    (binary, message) = session.Handle(request);
+                }
+                catch (Exception e) when (e is ArgumentException or InvalidOperationException or ManagedWrappers.VeloraException or OverflowException)
+                {
+                    binary = false;
+                    message = JsonSerializer.SerializeToUtf8Bytes(new Dictionary<string, string> { ["type"] = "error", ["reason"] = e.Message });
+                }
+                using var sending = CancellationTokenSource.CreateLinkedTokenSource(ending);
+                sending.CancelAfter(limits_.SendTimeout);
+                await socket.SendAsync(message, binary ? WebSocketMessageType.Binary : WebSocketMessageType.Text, true, sending.Token);
+            }
+        }
+        catch (OperationCanceledException)
+        {
+        }
+        catch (WebSocketException)
+        {
+        }
+    }
+
+    private async Task CloseAsync(WebSocketCloseStatus status, string reason)
+    {
+        try
+        {
+            using var timeout = new CancellationTokenSource(TimeSpan.FromSeconds(5));
+            await socket.CloseOutputAsync(status, reason, timeout.Token);
+        }
+        catch (Exception e) when (e is WebSocketException or OperationCanceledException)
+        {
+        }
+    }
+}

@@ -1,0 +1,199 @@
+using System.Globalization;
+using System.Text.Json;
+
+namespace FieldViewer;
+
+/// <summary>Everything one frame is computed from. Every property starts at the page's default;
+/// <see cref="TryParse"/> replaces those a request names, each checked against its range.</summary>
+/// <remarks>
+/// The ranges keep every value a frame carries finite in single precision: the amplitudes
+/// ω²·sinθ/(c²·r) and the intensity line's radius ω²/(2·c²·√(2I)) stay between 1e-30 and 1e30 over
+/// them, the map's cells never sit on the dipole, the charge's grid never on its path, and the
+/// observation point keeps a distance from the path. The counts bound the work of one frame.
+/// </remarks>
+internal sealed record ViewSettings
+{
+    public const uint MaxLineSteps = 24_999;      // the whole line: 4·(steps + 1) ≤ 100 000 points
+    public const uint MaxRingPoints = 2_048;
+    public const uint MaxMapSize = 256;
+    public const uint MaxGridCells = 64;
+    public const uint PatternPoints = 721;
+    public const int ArrowsPerQuarter = 8;        // amplitudes drawn along each quarter of the line
+    public const double MinPathDistance = 0.01;
+
+    public long Frame { get; init; }
+    public string Model { get; init; } = "radiation";
+    public double WaveFrequency { get; init; } = 1.0;
+    public double WaveSpeed { get; init; } = 1.0;
+    public double Time { get; init; } = 4.0;
+    public bool PhaseSurface { get; init; } = true;
+    public double Intensity { get; init; } = 0.01;
+    public double PlaneHeight { get; init; } = 2.0;
+    public double Extent { get; init; } = 8.0;
+    public uint LineSteps { get; init; } = 64;
+    public uint RingPoints { get; init; } = 24;
+    public uint MapSize { get; init; } = 128;
+    public double Charge { get; init; } = 1.0;
+    public double ChargeAmplitude { get; init; } = 1.0;
+    public double ChargeFrequency { get; init; } = 1.0;
+    public double ObserverX { get; init; } = 3.0;
+    public double ObserverY { get; init; } = 1.0;
+    public double ObserverZ { get; init; } = -1.0;
+    public uint GridCells { get; init; } = 16;
+    public double? ProbeX { get; init; }
+    public double? ProbeZ { get; init; }
+
+    private delegate ViewSettings Apply(ViewSettings s, JsonElement value);
+
+    private sealed class Refused(string reason) : Exception(reason);
+
+    private static readonly Dictionary<string, Apply> Setters = new()
+    {
+        ["frame"] = (s, v) => s with { Frame = (long)Number(v, 0, 9_007_199_254_740_991, "a frame number from 0 to 2⁵³ − 1", whole: true) },
+        ["model"] = (s, v) => s with { Model = ModelName(v) },
+        ["omega"] = (s, v) => s with { WaveFrequency = Number(v, 1e-3, 1e3, "ω must be from 0.001 to 1000") },
+        ["c"] = (s, v) => s with { WaveSpeed = Number(v, 1e-3, 1e3, "c must be from 0.001 to 1000") },
+        ["t"] = (s, v) => s with { Time = Number(v, 0, 1e6, "t must be from 0 to 1000000") },
+        ["surface"] = (s, v) => s with { PhaseSurface = Surface(v) },
+        ["intensity"] = (s, v) => s with { Intensity = Number(v, 1e-12, 1e12, "I must be from 1e-12 to 1e12") },
+        ["height"] = (s, v) => s with { PlaneHeight = Number(v, -1e6, 1e6, "the height must be from −1000000 to 1000000") },
+        ["extent"] = (s, v) => s with { Extent = Number(v, 1e-3, 1e6, "the half-width must be from 0.001 to 1000000") },
+        ["lineSteps"] = (s, v) => s with { LineSteps = Count(v, 1, MaxLineSteps, $"line steps must be a whole number from 1 to {MaxLineSteps}") },
+        ["rings"] = (s, v) => s with { RingPoints = Count(v, 0, MaxRingPoints, $"ring points must be a whole number from 0 to {MaxRingPoints}") },
+        ["mapSize"] = (s, v) => s with { MapSize = Even(v, 8, MaxMapSize, $"the map size must be an even whole number from 8 to {MaxMapSize}") },
+        ["q"] = (s, v) => s with { Charge = Number(v, -1e3, 1e3, "q must be from −1000 to 1000") },
+        ["amplitude"] = (s, v) => s with { ChargeAmplitude = Number(v, 0, 1e3, "A must be from 0 to 1000") },
+        ["chargeOmega"] = (s, v) => s with { ChargeFrequency = Number(v, 1e-3, 1e3, "the charge's ω must be from 0.001 to 1000") },
+        ["obsX"] = (s, v) => s with { ObserverX = Number(v, -1e4, 1e4, "x must be from −10000 to 10000") },
+        ["obsY"] = (s, v) => s with { ObserverY = Number(v, -1e4, 1e4, "y must be from −10000 to 10000") },
+        ["obsZ"] = (s, v) => s with { ObserverZ = Number(v, -1e4, 1e4, "z must be from −10000 to 10000") },
+        ["gridCells"] = (s, v) => s with { GridCells = Even(v, 2, MaxGridCells, $"the grid must be an even whole number from 2 to {MaxGridCells}") },
+        ["probeX"] = (s, v) => s with { ProbeX = Optional(v, "the probe's x must be from −1e7 to 1e7") },
+        ["probeZ"] = (s, v) => s with { ProbeZ = Optional(v, "the probe's z must be from −1e7 to 1e7") },
+    };
+
+    /// <summary>The names a request may carry, which are also the page's URL parameters.</summary>
+    public static IReadOnlyCollection<string> Keys => Setters.Keys;
+
+    /// <summary>Reads a request: a JSON object of settings, each a number or a string. On failure
+    /// <paramref name="errors"/> names each refused setting with a one-line reason.</summary>
+    public static bool TryParse(ReadOnlySpan<byte> json, out ViewSettings settings, out Dictionary<string, string> errors)
+    {
+        settings = new ViewSettings();
+        errors = [];
+        JsonDocument document;
+        try
+        {
+            document = JsonDocument.Parse(json.ToArray(), new JsonDocumentOptions { MaxDepth = 4 });
+        }
+        catch (JsonException)
+        {
+            errors["request"] = "the request is not a JSON object";
+            return false;
+        }
+        using (document)
+        {
+            if (document.RootElement.ValueKind != JsonValueKind.Object)
+            {
+                errors["request"] = "the request is not a JSON object";
+                return false;
+            }
+            foreach (var property in document.RootElement.EnumerateObject())
+            {
+                if (!Setters.TryGetValue(property.Name, out var apply))
+                {
+                    errors[Truncate(property.Name)] = "not a setting of this viewer";
+                    continue;
+                }
+                try
+                {
+                    settings = apply(settings, property.Value);
+                }
+                catch (Refused e)
+                {
+                    errors[property.Name] = e.Message;
+                }
+            }
+        }
+        if (errors.Count == 0 && settings.ObserverOnPath())
+        {
+            errors["obs"] = $"the observation point must stay {MinPathDistance} or more away from the charge's path (x = y = 0, |z| ≤ A)";
+        }
+        if (errors.Count == 0 && settings.ProbeX.HasValue != settings.ProbeZ.HasValue)
+        {
+            errors["probe"] = "the probe needs both x and z";
+        }
+        return errors.Count == 0;
+    }
+
+    public bool ObserverOnPath()
+    {
+        var fromAxis = Math.Sqrt(ObserverX * ObserverX + ObserverY * ObserverY);
+        var beyondEnds = Math.Max(Math.Abs(ObserverZ) - ChargeAmplitude, 0);
+        return Math.Sqrt(fromAxis * fromAxis + beyondEnds * beyondEnds) < MinPathDistance;
+    }
+
+    private static double Number(JsonElement value, double min, double max, string reason, bool whole = false)
+    {
+        double x;
+        if (value.ValueKind == JsonValueKind.Number)
+        {
+            if (!value.TryGetDouble(out x))
+            {
+                throw new Refused(reason);
+            }
+        }
+        else if (value.ValueKind == JsonValueKind.String)
+        {
+            var text = value.GetString() ?? "";
+            if (!double.TryParse(text, NumberStyles.Float, CultureInfo.InvariantCulture, out x))
+            {
+                throw new Refused($"{reason}; '{Truncate(text)}' is not a number");
+            }
+        }
+        else
+        {
+            throw new Refused(reason);
+        }
+        if (!double.IsFinite(x))
+        {
+            throw new Refused($"{reason}; {Format(x)} is not a finite number");
+        }
+        if (x < min || x > max || (whole && Math.Floor(x) != x))
+        {
+            throw new Refused($"{reason}, not {Format(x)}");
+        }
+        return x;
+    }
+
+    private static uint Count(JsonElement value, uint min, uint max, string reason) =>
+        (uint)Number(value, min, max, reason, whole: true);
+
+    private static uint Even(JsonElement value, uint min, uint max, string reason)
+    {
+        var n = Count(value, min, max, reason);
+        return n % 2 == 0 ? n : throw new Refused($"{reason}, not {n}");
+    }
+
+    private static double? Optional(JsonElement value, string reason) =>
+        value.ValueKind == JsonValueKind.Null ? null : Number(value, -1e7, 1e7, reason);
+
+    private static bool Surface(JsonElement value) => value.ValueKind == JsonValueKind.String
+        ? value.GetString() switch
+        {
+            "phase" => true,
+            "intensity" => false,
+            _ => throw new Refused("the surface must be 'phase' or 'intensity'"),
+        }
+        : throw new Refused("the surface must be 'phase' or 'intensity'");
+
+    // The hook for a later complete-field model: the name travels already, only one is computed.
+    private static string ModelName(JsonElement value) =>
+        value.ValueKind == JsonValueKind.String && value.GetString() == "radiation"
+            ? "radiation"
+            : throw new Refused("only the radiation terms ('radiation') are computed so far");
+
+    private static string Format(double x) => x.ToString("G6", CultureInfo.InvariantCulture);
+
+    private static string Truncate(string text) => text.Length <= 40 ? text : text[..40] + "…";
+}

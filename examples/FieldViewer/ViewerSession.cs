@@ -1,0 +1,355 @@
+using System.Diagnostics;
+using System.Drawing;
+using System.Text.Json;
+using ManagedWrappers;
+
+namespace FieldViewer;
+
+/// <summary>
+/// One browser session's wrappers and the frames computed with them. Used by one thread at a
+/// time; <see cref="Dispose"/> releases every native object it made.
+/// </summary>
+internal sealed class ViewerSession : IDisposable
+{
+    private const double TwoPi = 2 * Math.PI;
+    private const int PeriodSamples = 96;
+
+    private readonly VeloraAPI api_ = new();
+    private readonly FrameWriter writer_ = new();
+    private (double Frequency, double Speed)? wave_;
+    private ChargeField? charge_;
+    private ProjectedFieldsWrapper? projected_;
+    private (double Q, double A, double W) chargeKey_;
+    private (double Q, double A, double W, double X, double Y, double Z)? maximaKey_;
+    private (double B, double D, double S) maxima_;
+    private float[] map_ = [];
+    private float[] grid_ = [];
+    private float[] gridPoints_ = [];
+    private long computed_;
+
+    /// <summary>The answer to one request: a binary frame, or a text refusal naming each refused
+    /// setting. Valid until the next call.</summary>
+    public (bool Binary, ReadOnlyMemory<byte> Message) Handle(ReadOnlySpan<byte> request)
+    {
+        if (!ViewSettings.TryParse(request, out var settings, out var errors))
+        {
+            return (false, Refusal(settings.Frame, errors));
+        }
+        var frame = Compute(settings);
+        if (frame.IsEmpty)
+        {
+            return (false, Refusal(settings.Frame, new() { ["settings"] = "these settings give a value beyond single precision somewhere in the views" }));
+        }
+        return (true, frame);
+    }
+
+    /// <summary>Computes every view for <paramref name="s"/>; empty when a value came out non-finite.</summary>
+    public ReadOnlyMemory<byte> Compute(ViewSettings s)
+    {
+        var clock = Stopwatch.StartNew();
+        var w = writer_;
+        w.Begin();
+        var h = w.Header;
+        h.WriteString("type", "frame");
+        h.WriteNumber("frame", s.Frame);
+        h.WriteNumber("computed", ++computed_);
+        h.WriteString("model", s.Model);
+        WriteDipole(s, w, h);
+        var chargeFinite = WriteCharge(s, w, h);
+        WriteProbe(s, h);
+        if (!chargeFinite || !w.AllFinite())
+        {
+            return ReadOnlyMemory<byte>.Empty;
+        }
+        h.WriteNumber("computeMs", clock.Elapsed.TotalMilliseconds);
+        return w.Finish();
+    }
+
+    private void WriteDipole(ViewSettings s, FrameWriter w, Utf8JsonWriter h)
+    {
+        if (wave_ != (s.WaveFrequency, s.WaveSpeed))
+        {
+            api_.SetWaveData(s.WaveFrequency, s.WaveSpeed);
+            wave_ = (s.WaveFrequency, s.WaveSpeed);
+        }
+        // The step argument has no effect on any result.
+        api_.SetUpXYPlane(s.PlaneHeight, 0.0);
+        float[] rings;
+        if (s.PhaseSurface)
+        {
+            api_.CalculatePhaseSurface(s.Time);
+            rings = [api_.XYPlanePhaseSurfaceRadius()];
+        }
+        else
+        {
+            api_.CalculateEqualIntensitySurface(s.Intensity);
+            rings = [api_.XYPlaneEqualIntensitySurfaceInnerRadius(), api_.XYPlaneEqualIntensitySurfaceOuterRadius()];
+        }
+        api_.CalculateFieldAmplitudes(s.LineSteps, s.RingPoints);
+
+        // The whole line crosses; the amplitudes only at the points where arrows and markers are
+        // drawn, every stride-th point of each quarter: a line of 10⁵ points then costs the
+        // transfer of its points alone.
+        var magnetic = api_.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
+        var electric = api_.XZPlaneGetElectricAmplitudes();
+        var perQuarter = (int)s.LineSteps + 1;
+        var stride = (perQuarter + ViewSettings.ArrowsPerQuarter - 1) / ViewSettings.ArrowsPerQuarter;
+        var perQuarterSamples = (perQuarter + stride - 1) / stride;
+        var samples = magnetic.Length / perQuarter * perQuarterSamples;
+        var sampleIndex = new float[samples];
+        var sampleElectric = new PointF[samples];
+        var sampleMagnetic = new float[samples];
+        var k = 0;
+        for (var quarter = 0; quarter < magnetic.Length; quarter += perQuarter)
+        {
+            for (var j = 0; j < perQuarter; j += stride, k++)
+            {
+                sampleIndex[k] = quarter + j;
+                sampleElectric[k] = electric[quarter + j];
+                sampleMagnetic[k] = magnetic[quarter + j];
+            }
+        }
+        w.Add("xzOrigins", api_.XZPlaneGetAmplitudesOriginPoints());
+        w.Add("xzSampleIndex", sampleIndex);
+        w.Add("xzElectric", sampleElectric);
+        w.Add("xzMagnetic", sampleMagnetic);
+
+        // The facade's XY electric list keeps one component; the radial vectors come from the
+        // point query at each origin point of the ring.
+        var xyOrigins = api_.XYPlaneGetAmplitudesOriginPoints();
+        var xyElectricList = api_.XYPlaneGetElectricAmplitudes(out var xyElectricMaximum);
+        var xyElectric = new PointF[xyOrigins.Length];
+        for (var i = 0; i < xyOrigins.Length; i++)
+        {
+            xyElectric[i] = api_.XYPlaneGetElectricAmplitude(xyOrigins[i].X, xyOrigins[i].Y, s.PlaneHeight);
+        }
+        w.Add("xyOrigins", xyOrigins);
+        w.Add("xyElectric", xyElectric);
+        w.Add("xyElectricList", xyElectricList);
+        w.Add("xyMagnetic", api_.XYPlaneGetMagneticAmplitudes());
+        w.Add("pattern", api_.PlotIntensity(ViewSettings.PatternPoints));
+
+        var n = (int)s.MapSize;
+        var spacing = 2 * s.Extent / n;
+        var grid = new PlaneGrid(-s.Extent + spacing / 2, -s.Extent + spacing / 2, spacing, spacing, s.MapSize, s.MapSize);
+        if (map_.Length < n * n)
+        {
+            map_ = new float[n * n];
+        }
+        FieldMapSampler.Fill(api_, s.Time, grid, map_);
+        w.Add("fieldMap", map_, n * n);
+
+        // The arrow scale. On the phase surface the amplitude at a quarter of the half-width across
+        // the axis, the same while t runs so that the fall-off shows; on the equal-intensity
+        // surface the amplitude on it, at the top of its circle.
+        var (referenceX, referenceZ) = s.PhaseSurface
+            ? (s.Extent / 4, 0.0)
+            : ((double)api_.XZPlaneEqualIntensitySurfaceRadius(), (double)api_.XZPlaneEqualIntensitySurfaceRadius());
+        var reference = Length(api_.XZPlaneGetElectricAmplitude(referenceX, 0, referenceZ));
+        var period = TwoPi / s.WaveFrequency;
+
+        h.WriteStartObject("dipole");
+        h.WriteNumber("t", s.Time);
+        h.WriteNumber("period", period);
+        h.WriteNumber("timeSpan", Math.Min(Math.Max(s.Extent * Math.Sqrt(2) / s.WaveSpeed, period), 1e6));
+        h.WriteNumber("moment", api_.GetCurrentDipoleMoment(s.Time));
+        h.WriteString("surface", s.PhaseSurface ? "phase" : "intensity");
+        h.WriteNumber("radius", s.PhaseSurface ? api_.XZPlanePhaseSurfaceRadius() : api_.XZPlaneEqualIntensitySurfaceRadius());
+        h.WriteStartArray("ringRadii");
+        foreach (var r in rings)
+        {
+            h.WriteNumberValue(r);
+        }
+        h.WriteEndArray();
+        h.WriteNumber("magneticMaximum", magneticMaximum);
+        h.WriteNumber("xyElectricMaximum", xyElectricMaximum);
+        h.WriteNumber("reference", reference);
+        h.WriteNumber("referenceX", referenceX);
+        h.WriteNumber("referenceZ", referenceZ);
+        h.WriteNumber("extent", s.Extent);
+        h.WriteNumber("height", s.PlaneHeight);
+        h.WriteNumber("intensity", s.Intensity);
+        h.WriteNumber("omega", s.WaveFrequency);
+        h.WriteNumber("c", s.WaveSpeed);
+        h.WriteNumber("lineSteps", s.LineSteps);
+        h.WriteNumber("arrowStride", stride);
+        h.WriteNumber("mapSize", n);
+        h.WriteNumber("mapOriginX", grid.OriginX);
+        h.WriteNumber("mapOriginZ", grid.OriginY);
+        h.WriteNumber("mapSpacing", spacing);
+        h.WriteEndObject();
+    }
+
+    private bool WriteCharge(ViewSettings s, FrameWriter w, Utf8JsonWriter h)
+    {
+        var key = (s.Charge, s.ChargeAmplitude, s.ChargeFrequency);
+        if (charge_ is null || projected_ is null || chargeKey_ != key)
+        {
+            charge_?.Dispose();
+            projected_?.Dispose();
+            charge_ = null;
+            projected_ = null;
+            charge_ = new ChargeField(s.Charge, s.ChargeAmplitude, s.ChargeFrequency);
+            projected_ = new ProjectedFieldsWrapper(s.Charge, s.ChargeAmplitude, s.ChargeFrequency, 0.0, 0.0);
+            chargeKey_ = key;
+        }
+        var field = charge_;
+        var view = projected_;
+        var t = s.Time;
+        var period = TwoPi / s.ChargeFrequency;
+
+        // Points of space are drawn through the library's projection: set as the observation
+        // point and read back as its drawing position.
+        PointF Draw(double x, double y, double z)
+        {
+            view.SetObservationPoint(x, y, z);
+            return view.GetObservationPoint();
+        }
+        var z = field.ZCoordinate(t);
+        var position = Draw(0, 0, z);
+        var pathTop = Draw(0, 0, s.ChargeAmplitude);
+        var pathBottom = Draw(0, 0, -s.ChargeAmplitude);
+        var foot = Draw(s.ObserverX, s.ObserverY, 0);
+        var onXAxis = Draw(s.ObserverX, 0, 0);
+        var observer = Draw(s.ObserverX, s.ObserverY, s.ObserverZ);
+
+        var maximaKey = (s.Charge, s.ChargeAmplitude, s.ChargeFrequency, s.ObserverX, s.ObserverY, s.ObserverZ);
+        if (maximaKey_ != maximaKey)
+        {
+            // Each vector is drawn against its own largest size over one period of the motion.
+            var (b, d, f) = (0.0, 0.0, 0.0);
+            for (var k = 0; k < PeriodSamples; k++)
+            {
+                var tk = k * period / PeriodSamples;
+                b = Math.Max(b, Length(view.GetProjectedMagneticField(tk)));
+                d = Math.Max(d, Length(view.GetProjectedElectricFieldDerivative(tk)));
+                f = Math.Max(f, Length(view.GetPointingVector(tk)));
+            }
+            maxima_ = (b, d, f);
+            maximaKey_ = maximaKey;
+        }
+
+        var n = (int)s.GridCells;
+        var extent = 1.6 * Math.Max(s.ChargeAmplitude, 1.0);
+        var cell = 2 * extent / n;
+        if (grid_.Length < 2 * n * n)
+        {
+            grid_ = new float[2 * n * n];
+            gridPoints_ = new float[2 * n * n];
+        }
+        // Cell centres: with an even count none lies on the z axis, where the charge passes.
+        var index = 0;
+        for (var j = 0; j < n; j++)
+        {
+            var gz = -extent + (j + 0.5) * cell;
+            for (var i = 0; i < n; i++)
+            {
+                var gx = -extent + (i + 0.5) * cell;
+                var e = field.ElectricField(t, gx, gz);
+                gridPoints_[index] = (float)gx;
+                gridPoints_[index + 1] = (float)gz;
+                grid_[index] = e.X;
+                grid_[index + 1] = e.Y;
+                index += 2;
+            }
+        }
+        w.Add("chargeGridPoints", gridPoints_, 2 * n * n);
+        w.Add("chargeGrid", grid_, 2 * n * n);
+
+        h.WriteStartObject("charge");
+        h.WriteNumber("period", period);
+        h.WriteNumber("q", s.Charge);
+        h.WriteNumber("amplitude", s.ChargeAmplitude);
+        h.WriteNumber("omega", s.ChargeFrequency);
+        h.WriteNumber("z", z);
+        h.WriteNumber("gridExtent", extent);
+        h.WriteNumber("gridCells", n);
+        Point(h, "center", view.CenterOffset());
+        Point(h, "xAxis", view.XAxisDirection());
+        Point(h, "yAxis", view.YAxisDirection());
+        Point(h, "zAxis", view.ZAxisDirection());
+        Point(h, "position", position);
+        Point(h, "pathTop", pathTop);
+        Point(h, "pathBottom", pathBottom);
+        Point(h, "observer", observer);
+        Point(h, "observerFoot", foot);
+        Point(h, "observerOnXAxis", onXAxis);
+        h.WriteStartArray("observation");
+        h.WriteNumberValue(s.ObserverX);
+        h.WriteNumberValue(s.ObserverY);
+        h.WriteNumberValue(s.ObserverZ);
+        h.WriteEndArray();
+        var magnetic = view.GetProjectedMagneticField(t);
+        var derivative = view.GetProjectedElectricFieldDerivative(t);
+        var flux = view.GetPointingVector(t);
+        var finite = Finite(magnetic) && Finite(derivative) && Finite(flux);
+        Point(h, "magnetic", finite ? magnetic : default);
+        Point(h, "derivative", finite ? derivative : default);
+        Point(h, "flux", finite ? flux : default);
+        h.WriteNumber("magneticMax", maxima_.B);
+        h.WriteNumber("derivativeMax", maxima_.D);
+        h.WriteNumber("fluxMax", maxima_.S);
+        h.WriteEndObject();
+        return finite;
+    }
+
+    private void WriteProbe(ViewSettings s, Utf8JsonWriter h)
+    {
+        if (s.ProbeX is not { } x || s.ProbeZ is not { } z)
+        {
+            h.WriteNull("probe");
+            return;
+        }
+        var t = s.Time;
+        var e = api_.XZPlaneGetElectricField(t, x, 0, z);
+        var b = api_.XZPlaneGetMagneticField(t, x, 0, z);
+        var en = api_.XZPlaneGetNormalizedElectricField(t, x, 0, z);
+        var bn = api_.XZPlaneGetNormalizedMagneticField(t, x, 0, z);
+        var ea = api_.XZPlaneGetElectricAmplitude(x, 0, z);
+        var ba = api_.XZPlaneGetMagneticAmplitude(x, 0, z);
+        var intensity = api_.GetIntensity(x, 0, z);
+        var travel = api_.GetTime(x, z);
+        h.WriteStartObject("probe");
+        h.WriteNumber("x", x);
+        h.WriteNumber("z", z);
+        if (!(Finite(e) && float.IsFinite(b) && Finite(en) && float.IsFinite(bn) && Finite(ea) && float.IsFinite(ba)
+              && float.IsFinite(intensity) && double.IsFinite(travel)))
+        {
+            h.WriteString("refused", "at this point a value is not finite (the dipole itself, or too close to it)");
+        }
+        else
+        {
+            Point(h, "electric", e);
+            h.WriteNumber("magnetic", b);
+            Point(h, "electricNormalized", en);
+            h.WriteNumber("magneticNormalized", bn);
+            Point(h, "electricAmplitude", ea);
+            h.WriteNumber("magneticAmplitude", ba);
+            h.WriteNumber("intensity", intensity);
+            h.WriteNumber("travelTime", travel);
+        }
+        h.WriteEndObject();
+    }
+
+    private static ReadOnlyMemory<byte> Refusal(long frame, Dictionary<string, string> errors) =>
+        JsonSerializer.SerializeToUtf8Bytes(new Dictionary<string, object> { ["type"] = "refused", ["frame"] = frame, ["errors"] = errors });
+
+    private static void Point(Utf8JsonWriter h, string name, PointF p)
+    {
+        h.WriteStartArray(name);
+        h.WriteNumberValue(p.X);
+        h.WriteNumberValue(p.Y);
+        h.WriteEndArray();
+    }
+
+    private static bool Finite(PointF p) => float.IsFinite(p.X) && float.IsFinite(p.Y);
+
+    private static double Length(PointF p) => Math.Sqrt((double)p.X * p.X + (double)p.Y * p.Y);
+
+    public void Dispose()
+    {
+        api_.Dispose();
+        charge_?.Dispose();
+        projected_?.Dispose();
+    }
+}

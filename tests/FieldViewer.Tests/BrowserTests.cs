@@ -1,0 +1,211 @@
+using Microsoft.Playwright;
+
+namespace FieldViewer.Tests;
+
+/// <summary>The page in a real headless chromium: it loads clean, draws what the controls ask for,
+/// plays, shows refusals beside their controls, keeps its state in the URL and asks nothing of the
+/// network beyond the loopback server.</summary>
+public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<BrowserFixture>
+{
+    private static readonly string[] Views = ["figure-xz", "probe-panel", "figure-xy", "figure-pattern", "figure-charge"];
+
+    [Fact]
+    public async Task PageLoadsCleanAndAsksOnlyTheLoopbackServer()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        await viewer.Page.HoverAsync("#view-xz", new() { Position = new() { X = 420, Y = 180 } });
+        await viewer.Page.WaitForFunctionAsync("() => document.querySelector('#probe').textContent.includes('travel time')");
+        await viewer.SettleAsync();
+        await viewer.Page.ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, "viewer-page.png"), FullPage = true });
+        foreach (var view in Views)
+        {
+            await viewer.Page.Locator("#" + view).ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, view + ".png") });
+        }
+
+        await viewer.Page.ClickAsync("input[name=surface][value=intensity]");
+        await viewer.SettleAsync();
+        foreach (var view in new[] { "figure-xz", "figure-xy" })
+        {
+            await viewer.Page.Locator("#" + view).ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, view + "-intensity.png") });
+        }
+
+        Assert.Empty(viewer.Errors);
+        Assert.NotEmpty(viewer.Requests);
+        Assert.All(viewer.Requests, url => Assert.Equal("127.0.0.1", new Uri(url).Host));
+        Assert.Contains(viewer.Requests, url => url.StartsWith("ws://127.0.0.1:", StringComparison.Ordinal));
+    }
+
+    [Fact]
+    public async Task HeavySettingsPlayWithoutErrors()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture, "?lineSteps=24999&mapSize=256&rings=2048&gridCells=64&surface=intensity");
+        var frame = await viewer.SettleAsync();
+        await viewer.Page.ClickAsync("#play");
+        await viewer.WaitForFrameAsync(frame + 10);
+        await viewer.Page.ClickAsync("#play");
+        await viewer.SettleAsync();
+        await viewer.Page.Locator("#figure-xz").ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, "figure-xz-heavy.png") });
+        Assert.Empty(viewer.Errors);
+    }
+
+    [Theory]
+    [InlineData("omega", "2")]
+    [InlineData("c", "0.5")]
+    [InlineData("height", "-3")]
+    [InlineData("intensity", "0.05")]
+    [InlineData("lineSteps", "5")]
+    [InlineData("rings", "8")]
+    [InlineData("q", "-1")]
+    [InlineData("amplitude", "2")]
+    [InlineData("chargeOmega", "3")]
+    [InlineData("obsZ", "-2")]
+    [InlineData("gridCells", "8")]
+    [InlineData("extent", "4")]
+    [InlineData("t", "3.5")]
+    public async Task MovingAControlChangesWhatIsDrawn(string control, string value)
+    {
+        // The intensity only shows on the equal-intensity surface.
+        await using var viewer = await ViewerPage.OpenAsync(fixture, control == "intensity" ? "?surface=intensity" : "");
+        var frame = await viewer.SettleAsync();
+        var hash = await viewer.CanvasHashAsync();
+
+        await viewer.SetAsync(control, value);
+        await viewer.WaitForFrameAsync(frame);
+        await viewer.SettleAsync();
+        Assert.NotEqual(hash, await viewer.CanvasHashAsync());
+        Assert.Contains($"{control}={value}", viewer.Page.Url);
+        Assert.Empty(viewer.Errors);
+    }
+
+    [Fact]
+    public async Task PlayAdvancesTimeAndPauseStopsIt()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        var frame = await viewer.SettleAsync();
+        var hash = await viewer.CanvasHashAsync();
+        await viewer.Page.ClickAsync("#play");
+        await viewer.WaitForFrameAsync(frame + 20);
+        await viewer.Page.ClickAsync("#play");
+        var t = double.Parse(await viewer.Page.InputValueAsync("#t"), System.Globalization.CultureInfo.InvariantCulture);
+        Assert.True(t > 0, $"t is {t} after playing");
+        await viewer.SettleAsync();
+        Assert.NotEqual(hash, await viewer.CanvasHashAsync());
+
+        // Paused: no further frames come, and t stays.
+        var paused = await viewer.SettleAsync();
+        await Task.Delay(500);
+        Assert.Equal(paused, await viewer.FrameAsync());
+        Assert.Equal(t.ToString(System.Globalization.CultureInfo.InvariantCulture), await viewer.Page.InputValueAsync("#t"));
+        Assert.Contains("t=", viewer.Page.Url);
+        Assert.Empty(viewer.Errors);
+    }
+
+    [Theory]
+    [InlineData("omega", "1e308", "ω must be from 0.001 to 1000", "2")]
+    [InlineData("t", "1e308", "t must be from 0 to 1000000", "4")]
+    [InlineData("intensity", "1e-320", "I must be from 1e-12 to 1e12", "0.02")]
+    [InlineData("lineSteps", "abc", "is not a number", "12")]
+    [InlineData("mapSize", "9", "even whole number", "64")]
+    [InlineData("speed", "1e-300", "from 0.001 to 1000000", "2")]
+    public async Task RefusedValueShowsItsReasonAndKeepsTheFrame(string control, string value, string reason, string good)
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        var frame = await viewer.SettleAsync();
+        var hash = await viewer.CanvasHashAsync();
+
+        await viewer.SetAsync(control, value);
+        var shown = viewer.Page.Locator($".reason[data-for=\"{control}\"]");
+        await Assertions.Expect(shown).ToContainTextAsync(reason);
+        await viewer.SettleAsync();
+        Assert.Equal(frame, await viewer.FrameAsync());
+        Assert.Equal(hash, await viewer.CanvasHashAsync());
+
+        // A good value clears the reason and draws again.
+        await viewer.SetAsync(control, good);
+        await Assertions.Expect(shown).ToBeEmptyAsync();
+        if (control != "speed")
+        {
+            await viewer.WaitForFrameAsync(frame);
+        }
+        Assert.Empty(viewer.Errors);
+    }
+
+    [Fact]
+    public async Task LinkReproducesTheViewAndBackReturns()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture, "?omega=2&surface=intensity&intensity=0.03&obsX=3");
+        await viewer.SettleAsync();
+        Assert.Equal("2", await viewer.Page.InputValueAsync("#omega"));
+        Assert.True(await viewer.Page.IsCheckedAsync("input[name=surface][value=intensity]"));
+        var linked = await viewer.CanvasHashAsync();
+
+        var frame = await viewer.FrameAsync();
+        await viewer.SetAsync("omega", "3");
+        await viewer.WaitForFrameAsync(frame);
+        await viewer.SettleAsync();
+        Assert.NotEqual(linked, await viewer.CanvasHashAsync());
+
+        frame = await viewer.FrameAsync();
+        await viewer.Page.GoBackAsync();
+        await viewer.WaitForFrameAsync(frame);
+        await viewer.SettleAsync();
+        Assert.Equal("2", await viewer.Page.InputValueAsync("#omega"));
+        Assert.Equal(linked, await viewer.CanvasHashAsync());
+
+        await using var again = await ViewerPage.OpenAsync(fixture, "?omega=2&surface=intensity&intensity=0.03&obsX=3");
+        await again.SettleAsync();
+        Assert.Equal(linked, await again.CanvasHashAsync());
+    }
+
+    [Fact]
+    public async Task PageLeftIdleReconnectsOnTheNextChange()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        var frame = await viewer.SettleAsync();
+        // The test server ends a silent session after two seconds.
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("disconnected", new() { Timeout = 15_000 });
+        await viewer.SetAsync("omega", "2");
+        await viewer.WaitForFrameAsync(frame);
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToHaveTextAsync("connected");
+        Assert.Empty(viewer.Errors);
+    }
+
+    [Fact]
+    public async Task ResetReturnsToTheDefaults()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        await viewer.SettleAsync();
+        var defaults = await viewer.CanvasHashAsync();
+        await viewer.SetAsync("omega", "2");
+        await viewer.SetAsync("q", "-3");
+        await viewer.SettleAsync();
+        var frame = await viewer.FrameAsync();
+        await viewer.Page.ClickAsync("#reset");
+        await viewer.WaitForFrameAsync(frame);
+        await viewer.SettleAsync();
+        Assert.Equal("1", await viewer.Page.InputValueAsync("#omega"));
+        Assert.Equal(defaults, await viewer.CanvasHashAsync());
+    }
+
+    [Fact]
+    public async Task DraggingTheObservationPointMovesIt()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        await viewer.SettleAsync();
+        var at = await viewer.Page.EvaluateAsync<double[]>(
+            "() => { const p = window.viewer.obliquePlot, o = window.viewer.lastFrame.header.charge.observer; return [p.px(o[0]), p.py(o[1])]; }");
+        var canvas = viewer.Page.Locator("#view-charge-oblique");
+        await canvas.ScrollIntoViewIfNeededAsync();
+        var box = (await canvas.BoundingBoxAsync())!;
+        await viewer.Page.Mouse.MoveAsync((float)(box.X + at[0]), (float)(box.Y + at[1]));
+        await viewer.Page.Mouse.DownAsync();
+        await viewer.Page.Mouse.MoveAsync((float)(box.X + at[0] + 40), (float)(box.Y + at[1] + 30), new() { Steps = 5 });
+        await viewer.Page.Mouse.UpAsync();
+        await viewer.SettleAsync();
+        Assert.NotEqual("3", await viewer.Page.InputValueAsync("#obsX"));
+        Assert.NotEqual("-1", await viewer.Page.InputValueAsync("#obsZ"));
+        Assert.Equal("1", await viewer.Page.InputValueAsync("#obsY"));
+        Assert.Contains("obsX=", viewer.Page.Url);
+        Assert.Empty(viewer.Errors);
+    }
+}

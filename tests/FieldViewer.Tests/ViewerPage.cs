@@ -1,0 +1,97 @@
+using Microsoft.Playwright;
+
+namespace FieldViewer.Tests;
+
+/// <summary>One open viewer page, with every console error, page error and request it made.</summary>
+internal sealed class ViewerPage : IAsyncDisposable
+{
+    private readonly IBrowserContext context_;
+
+    private ViewerPage(IBrowserContext context, IPage page)
+    {
+        context_ = context;
+        Page = page;
+    }
+
+    public IPage Page { get; }
+
+    public List<string> Errors { get; } = [];
+
+    public List<string> Requests { get; } = [];
+
+    public static async Task<ViewerPage> OpenAsync(BrowserFixture fixture, string query = "")
+    {
+        var context = await fixture.Browser.NewContextAsync(new BrowserNewContextOptions { ViewportSize = new ViewportSize { Width = 1400, Height = 1000 } });
+        var page = await context.NewPageAsync();
+        var viewer = new ViewerPage(context, page);
+        page.Console += (_, message) =>
+        {
+            if (message.Type is "error" or "warning")
+            {
+                viewer.Errors.Add($"console {message.Type}: {message.Text}");
+            }
+        };
+        page.PageError += (_, error) => viewer.Errors.Add($"page error: {error}");
+        page.WebSocket += (_, socket) => viewer.Requests.Add(socket.Url);
+        // Every request passes through here; none beyond the loopback server is let out.
+        await context.RouteAsync("**/*", async route =>
+        {
+            viewer.Requests.Add(route.Request.Url);
+            if (new Uri(route.Request.Url).Host == "127.0.0.1")
+            {
+                await route.ContinueAsync();
+            }
+            else
+            {
+                await route.AbortAsync();
+            }
+        });
+        await page.GotoAsync(fixture.Server.Url + query);
+        await viewer.WaitForFrameAsync(0);
+        return viewer;
+    }
+
+    public async Task<int> FrameAsync() => int.Parse(await Page.EvaluateAsync<string>("() => document.body.dataset.frame"));
+
+    /// <summary>Waits until more than <paramref name="after"/> frames are drawn, and returns the count.</summary>
+    public async Task<int> WaitForFrameAsync(int after)
+    {
+        await Page.WaitForFunctionAsync($"() => Number(document.body.dataset.frame) > {after}", null, new() { Timeout = 30_000 });
+        return await FrameAsync();
+    }
+
+    /// <summary>Waits until the page has drawn the answer to everything it asked.</summary>
+    public async Task<int> SettleAsync()
+    {
+        await Page.WaitForFunctionAsync("() => window.viewer.idle()", null, new() { Timeout = 30_000 });
+        return await FrameAsync();
+    }
+
+    /// <summary>FNV-1a over every canvas's pixels, read as PNG data URLs.</summary>
+    public Task<long> CanvasHashAsync() => Page.EvaluateAsync<long>(
+        """
+        () => {
+          let h = 2166136261 >>> 0;
+          for (const c of document.querySelectorAll("canvas")) {
+            const d = c.toDataURL();
+            for (let i = 0; i < d.length; i++) {
+              h ^= d.charCodeAt(i);
+              h = Math.imul(h, 16777619) >>> 0;
+            }
+          }
+          return h;
+        }
+        """);
+
+    /// <summary>Types into a control as a person does, and lets the page settle.</summary>
+    public async Task SetAsync(string id, string value)
+    {
+        await Page.FillAsync("#" + id, value);
+        await Page.DispatchEventAsync("#" + id, "change");
+    }
+
+    public async ValueTask DisposeAsync()
+    {
+        await context_.CloseAsync();
+    }
+}

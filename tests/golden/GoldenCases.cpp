@@ -1,0 +1,282 @@
+#include "GoldenCases.h"
+
+#include <bit>
+#include <cstdint>
+#include <numbers>
+#include <utility>
+
+#include "facade/PolarPlot.h"
+#include "facade/VeloraAPI.h"
+#include "math/Vector.h"
+#include "math/ZRotation.h"
+#include "model/ChargeField.h"
+#include "model/EMField.h"
+#include "model/ProjectedChargeFields.h"
+
+namespace VeloraGolden {
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+namespace {
+
+using Velora::Vec2;
+using Velora::Vec3;
+using Values = std::vector<double>;
+
+constexpr auto A = Path::Arithmetic;
+constexpr auto T = Path::Trigonometric;
+
+// Inputs chosen so that no result is exact by accident: odd fractions, all octants' signs.
+const Velora::WaveData kWave{0.7, 1.3, 1.9};  // speed, circular frequency, dipole moment
+const Vec3 kPoints[] = {{3.1, 0.0, 4.3}, {-1.7, 2.3, 0.9}, {0.4, -0.6, -2.2}, {5.5, 1.25, -0.35}};
+const double kTimes[] = {0.0, 0.37, 2.9, 41.3};
+
+void add(Values& out, double v) { out.push_back(v); }
+void add(Values& out, const Vec2& v) { out.insert(out.end(), {v[0], v[1]}); }
+void add(Values& out, const Vec3& v) { out.insert(out.end(), {v[0], v[1], v[2]}); }
+template <typename T>
+void add(Values& out, const std::vector<T>& list) {
+    for (const auto& v : list) add(out, v);
+}
+
+template <typename F>
+Values overPoints(F&& f) {
+    Values out;
+    for (const Vec3& p : kPoints) add(out, f(p));
+    return out;
+}
+
+template <typename F>
+Values overTimesAndPoints(F&& f) {
+    Values out;
+    for (double t : kTimes)
+        for (const Vec3& p : kPoints) add(out, f(t, p));
+    return out;
+}
+
+Velora::VeloraAPI& facade() {
+    static Velora::VeloraAPI api;
+    static const bool ready = [] {
+        api.setWaveData(kWave.circularFrequency, kWave.speed, kWave.amplitudeDipoleMoment);
+        api.setUpXYPlane(1.9, 0.1);
+        return true;
+    }();
+    (void)ready;
+    return api;
+}
+
+// The six amplitude maps and the radii of one surface, as the facade leaves them.
+Values surface(bool phase, double parameter) {
+    auto& api = facade();
+    if (phase) {
+        api.calculatePhaseSurface(parameter);
+    } else {
+        api.calculateEqualIntensitySurface(parameter);
+    }
+    api.calculateFieldAmplitudes(9, 7);
+    Values out;
+    add(out, phase ? api.xzPlanePhaseSurfaceRadius() : api.xzPlaneEqualIntensitySurfaceRadius());
+    if (phase) {
+        add(out, api.xyPlanePhaseSurfaceRadius());
+    } else {
+        add(out, api.xyPlaneEqualIntensitySurfaceInnerRadius());
+        add(out, api.xyPlaneEqualIntensitySurfaceOuterRadius());
+    }
+    add(out, api.xzPlaneGetElectricAmplitudes());
+    add(out, api.xzPlaneGetMagneticAmplitudes());
+    add(out, api.xzPlaneGetAmplitudesOriginPoints());
+    add(out, api.xyPlaneGetElectricAmplitudes());
+    add(out, api.xyPlaneGetMagneticAmplitudes());
+    add(out, api.xyPlaneGetAmplitudesOriginPoints());
+    return out;
+}
+
+Values radiiOnly(bool phase, double parameter) {
+    auto& api = facade();
+    if (phase) {
+        api.calculatePhaseSurface(parameter);
+        return {api.xzPlanePhaseSurfaceRadius(), api.xyPlanePhaseSurfaceRadius()};
+    }
+    api.calculateEqualIntensitySurface(parameter);
+    return {api.xzPlaneEqualIntensitySurfaceRadius(), api.xyPlaneEqualIntensitySurfaceInnerRadius(),
+            api.xyPlaneEqualIntensitySurfaceOuterRadius()};
+}
+
+// Points given directly, so that the amplitude formulas are checked apart from the line's rotation.
+std::vector<Vec2> planePoints() { return {{3.1, 4.3}, {1.7, 0.9}, {0.4, 2.2}, {5.5, 0.35}, {2.0, 0.0}}; }
+
+const Velora::ChargeField kCharge{1.6, 0.45, 2.1};
+
+Velora::ProjectedChargeFields projected(double zAngle) {
+    Velora::ProjectedChargeFields p{1.6, 0.45, 2.1, 10.25, -3.5, zAngle};
+    p.setObservationPoint(2.3, -1.1, 3.7);
+    return p;
+}
+
+std::vector<GoldenCase> makeCases() {
+    const Velora::EMField field{kWave};
+    return {
+        // Vectors: componentwise arithmetic, lengths and the cross product.
+        {"vector.arithmetic", A,
+         [] {
+             const Vec3 a{1.1, -2.3, 0.7}, b{-0.45, 3.9, 2.6};
+             Values out;
+             add(out, a + b);
+             add(out, a - b);
+             add(out, -a);
+             add(out, a * 1.7);
+             add(out, b / 3.0);
+             add(out, Math::squaredLength(a));
+             add(out, Math::length(b));
+             add(out, Math::cross(a, b));
+             add(out, Math::length(Vec2{0.3, -7.1}));
+             return out;
+         }},
+        {"zrotation.apply", T,
+         [] {
+             Values out;
+             for (double angle : {0.1, std::numbers::pi / 6, 1.0, 2.5, -4.0, 100.0}) {
+                 Vec2 v{1.25, -0.5};
+                 const Velora::ZRotation r{angle};
+                 for (int i = 0; i < 3; ++i) add(out, v = r.apply(v));
+             }
+             return out;
+         }},
+
+        // Facade point queries after SetWaveData.
+        {"api.getTime", A, [] { return overPoints([](const Vec3& p) { return facade().getTime(p[0], p[2]); }); }},
+        {"api.getElectricAmplitude", A,
+         [] { return overPoints([](const Vec3& p) { return facade().getElectricAmplitude(p[0], p[1], p[2]); }); }},
+        {"api.getMagneticAmplitude", A,
+         [] { return overPoints([](const Vec3& p) { return facade().getMagneticAmplitude(p[0], p[1], p[2]); }); }},
+        {"api.getIntensity", A,
+         [] { return overPoints([](const Vec3& p) { return facade().getIntensity(p[0], p[1], p[2]); }); }},
+        {"api.getIntensityForDirection", T,
+         [] {
+             Values out;
+             for (double a : {0.0, 0.3, 1.2, 2.0, 3.0, -0.8}) add(out, facade().getIntensityForDirection(a));
+             return out;
+         }},
+        {"api.getCurrentDipoleMoment", T,
+         [] {
+             Values out;
+             for (double t : kTimes) add(out, facade().getCurrentDipoleMoment(t));
+             return out;
+         }},
+        {"api.getElectricField", T,
+         [] {
+             return overTimesAndPoints(
+                 [](double t, const Vec3& p) { return facade().getElectricField(t, p[0], p[1], p[2]); });
+         }},
+        {"api.getMagneticField", T,
+         [] {
+             return overTimesAndPoints(
+                 [](double t, const Vec3& p) { return facade().getMagneticField(t, p[0], p[1], p[2]); });
+         }},
+        {"api.getNormalizedElectricField", T,
+         [] {
+             return overTimesAndPoints(
+                 [](double t, const Vec3& p) { return facade().getNormalizedElectricField(t, p[0], p[1], p[2]); });
+         }},
+        {"api.getNormalizedMagneticField", T,
+         [] {
+             return overTimesAndPoints(
+                 [](double t, const Vec3& p) { return facade().getNormalizedMagneticField(t, p[0], p[1], p[2]); });
+         }},
+
+        // Surfaces: the radii alone are arithmetic; the maps follow the rotated line and rings.
+        {"api.phaseSurface.radii", A, [] { return radiiOnly(true, 3.7); }},
+        {"api.equalIntensitySurface.radii", A, [] { return radiiOnly(false, 0.021); }},
+        {"api.phaseSurface.maps", T, [] { return surface(true, 3.7); }},
+        {"api.equalIntensitySurface.maps", T, [] { return surface(false, 0.021); }},
+        {"api.plotIntensity", T,
+         [] {
+             Values out;
+             add(out, facade().plotIntensity(37));
+             return out;
+         }},
+
+        // The model directly.
+        {"emfield.lineQuarters", T,
+         [field] {
+             Values out;
+             add(out, field.calculatePhaseLineQuarter(2.4, 11));
+             add(out, field.calculateIntensityLineQuarter(0.05, 11));
+             return out;
+         }},
+        {"emfield.amplitudesAtGivenPoints", A,
+         [field] {
+             Values out;
+             add(out, field.generateElectricAmplitudes(planePoints(), 1));
+             add(out, field.generateMagneticAmplitudes(planePoints(), 2));
+             add(out, field.getAmplitudesOriginPoints(planePoints(), 1));
+             return out;
+         }},
+        {"emfield.getRadiusForIntensity", A,
+         [field] {
+             Values out;
+             for (double i : {0.001, 0.021, 0.5, 7.0}) add(out, field.getRadiusForIntensity(i));
+             return out;
+         }},
+        {"polarPlot.function", T,
+         [] {
+             Values out;
+             add(out, Velora::PolarPlot([](double a) { return 1.0 + a * a; }, -0.4, 2.7, 23));
+             return out;
+         }},
+
+        // The oscillating charge.
+        {"chargeField.zCoordinate", T,
+         [] {
+             Values out;
+             for (double t : kTimes) out.insert(out.end(), {kCharge.zCoordinate(t), kCharge.zCoordinateNormalized(t)});
+             return out;
+         }},
+        {"chargeField.planar", T,
+         [] {
+             return overTimesAndPoints([](double t, const Vec3& p) {
+                 Values out;
+                 add(out, kCharge.electricField(t, p[0], p[2]));
+                 add(out, kCharge.electricFieldDirection(t, p[0], p[2]));
+                 add(out, kCharge.magneticFieldAmplitude(t, p[0], p[2]));
+                 add(out, kCharge.magneticField(t, p[0], p[2]));
+                 return out;
+             });
+         }},
+        {"chargeField.spatial", T,
+         [] {
+             return overTimesAndPoints([](double t, const Vec3& p) {
+                 Values out;
+                 add(out, kCharge.electricFieldDerivative(t, p));
+                 add(out, kCharge.magneticField(t, p));
+                 return out;
+             });
+         }},
+        {"projectedChargeFields", T,
+         [] {
+             const auto view = projected(std::numbers::pi / 6);
+             Values out;
+             add(out, view.centerOffset());
+             add(out, view.xAxisDirection());
+             add(out, view.yAxisDirection());
+             add(out, view.zAxisDirection());
+             add(out, view.projectVector(Vec3{1.5, -2.5, 0.75}));
+             add(out, view.getObservationPoint());
+             for (double t : kTimes) {
+                 add(out, view.getProjectedMagneticField(t));
+                 add(out, view.getProjectedElectricFieldDerivative(t));
+                 add(out, view.getPointingVector(t));
+             }
+             return out;
+         }},
+    };
+}
+
+}  // namespace
+
+const std::vector<GoldenCase>& goldenCases() {
+    static const std::vector<GoldenCase> cases = makeCases();
+    return cases;
+}
+
+}  // namespace VeloraGolden
