@@ -19,7 +19,12 @@ namespace {
 std::string lastError() { return velora_last_error_message(); }
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
-std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+// The same bits, or both not-a-number: which NaN an operation yields differs between processors.
+template <typename T>
+bool sameValue(T a, T b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 void expectSameBits(const velora_vec3& a, const Velora::Vec3& b) {
     EXPECT_EQ(bits(a.x), bits(b[0]));
@@ -127,13 +132,13 @@ TEST(CapiComplete, GridsFillTheCallersBufferOrNothing) {
             const std::size_t k = (j - 2) * grid.columns + i;
             const double x = grid.origin_x + i * grid.spacing_x, z = grid.origin_y + j * grid.spacing_y;
             const Velora::Vec2 expected = chargeModel.electricField(t, x, z);
-            EXPECT_EQ(bits(e[2 * k]), bits(expected[0]));
-            EXPECT_EQ(bits(e[2 * k + 1]), bits(expected[1]));
-            EXPECT_EQ(bits(ef[2 * k]), bits(static_cast<float>(expected[0])));
-            EXPECT_EQ(bits(ef[2 * k + 1]), bits(static_cast<float>(expected[1])));
-            const double by = dipoleModel.planarMagneticField(Velora::Vec2{x, z}, t);
-            EXPECT_EQ(bits(b[k]), bits(by));
-            EXPECT_EQ(bits(bf[k]), bits(static_cast<float>(by)));  // NaN at the dipole itself
+            EXPECT_TRUE(sameValue(e[2 * k], expected[0]));
+            EXPECT_TRUE(sameValue(e[2 * k + 1], expected[1]));
+            EXPECT_TRUE(sameValue(ef[2 * k], static_cast<float>(expected[0])));
+            EXPECT_TRUE(sameValue(ef[2 * k + 1], static_cast<float>(expected[1])));
+            const double by = dipoleModel.planarMagneticField(Velora::Vec2{x, z}, t);  // NaN at the dipole
+            EXPECT_TRUE(sameValue(b[k], by));
+            EXPECT_TRUE(sameValue(bf[k], static_cast<float>(by)));
         }
     }
 
