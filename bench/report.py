@@ -172,5 +172,33 @@ def order(path):
     return (len(prefixes), path)
 
 
+def complete_fields(single_path, threaded_path, numpy_path):
+    """The complete fields' grids: time per grid and per point, on one thread and on four, and
+    how many times faster than the NumPy version each is (below 1: slower)."""
+    numpy_runs = {r["path"]: r for r in (load(numpy_path) or {"results": []})["results"]}
+    table = []
+    for path in (single_path, threaded_path):
+        runs = load(path)
+        for b in (runs or {"benchmarks": []})["benchmarks"]:
+            if b.get("aggregate_name", "median") != "median":
+                continue
+            name, threads = b["run_name"].replace("/real_time", "").rsplit("/threads:", 1)
+            seconds = b["real_time"] * {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
+            peer = numpy_runs.get(name)
+            versus = f"{peer['seconds'] / seconds:.2f}× NumPy ({peer['seconds'] * 1e3:.2f} ms)" if peer else ""
+            table.append((name, threads, f"{seconds * 1e3:.2f} ms", fmt_time(b["per_point"]), versus))
+    print()
+    header = ("complete fields", "threads", "time/grid", "time/point", "vs NumPy, one thread")
+    widths = [max(len(str(row[i])) for row in [header] + table) for i in range(len(header))]
+    line = "  ".join(h.ljust(w) for h, w in zip(header, widths))
+    print(line)
+    print("-" * len(line))
+    for row in table:
+        print("  ".join(str(c).ljust(w) for c, w in zip(row, widths)))
+
+
 if __name__ == "__main__":
+    if len(sys.argv) == 5 and sys.argv[1] == "--complete":
+        complete_fields(*sys.argv[2:])
+        sys.exit(0)
     main()

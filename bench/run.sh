@@ -47,6 +47,21 @@ rm -rf "$maps"
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/numpy/field_grid.py \
     build/bench/wrappers/capi/libvelora_native.so "$out/numpy.json"
 
+echo "== complete fields: one thread pinned, four threads unpinned, then NumPy (checked first)" >&2
+# The threaded rows split one grid over std::threads, so that run must not be pinned to one core.
+complete_args=(--benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+               --benchmark_format=json)
+"${pin[@]}" build/bench/bench/velora_bench_complete --benchmark_filter='threads:1/' "${complete_args[@]}" \
+    >"$out/complete-native-1.json"
+build/bench/bench/velora_bench_complete --benchmark_filter='threads:4/' "${complete_args[@]}" \
+    >"$out/complete-native-4.json"
+complete_dump=build/bench/complete
+rm -rf "$complete_dump" && mkdir -p "$complete_dump"
+build/bench/bench/velora_bench_complete --dump "$complete_dump"
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/numpy/complete_fields.py \
+    "$complete_dump" "$out/complete-numpy.json"
+rm -rf "$complete_dump"
+
 if command -v dotnet >/dev/null; then
     echo "== managed boundary" >&2
     dotnet build bench/managed/VeloraBench.Managed.csproj -c Release --nologo -v quiet \
@@ -66,6 +81,8 @@ echo >&2
 /usr/bin/python3 bench/report.py "$out/native.json" "$out/numpy.json" "$out/managed.json" "$out/machine.txt" \
     "$out/managed-grid.json" \
     | tee "$out/table.txt"
+/usr/bin/python3 bench/report.py --complete "$out/complete-native-1.json" "$out/complete-native-4.json" \
+    "$out/complete-numpy.json" | tee -a "$out/table.txt"
 
 if command -v dotnet >/dev/null && [ -x /usr/bin/chromium ]; then
     echo "== live viewer in headless chromium" >&2

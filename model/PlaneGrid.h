@@ -50,14 +50,25 @@ inline std::size_t checkGridRows(const char* operation, const PlaneGrid& grid, s
     return static_cast<std::size_t>(needed);
 }
 
-// Calls visit(k, at(point)) for every point of rows [rowBegin, rowEnd), row by row, k counting from
-// 0. The only walk of a grid: every batch evaluation goes through it, so all of them index points
-// alike. The rows must have been checked (checkGridRows).
-//
-// The points, mapped by `at` (to a position in space, say), are made a run at a time into a small
-// buffer and then visited from it: a field evaluated at a position just computed ties each point
-// to the next, while from the buffer the evaluations of neighbouring points overlap (more than
-// twice as fast for the dipole's field). Each value is the same either way.
+// Writes f(point) for every point of rows [rowBegin, rowEnd), row by row, into out. The plain walk
+// of a grid, one point after the other: a loop the compiler can vectorise when f inlines.
+template <typename T, typename F>
+std::size_t fillGridRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
+                         std::span<T> out, F&& f) {
+    const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
+    std::size_t k = 0;
+    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
+        for (std::uint32_t i = 0; i < grid.columns; ++i) out[k++] = f(grid.point(i, j));
+    }
+    return count;
+}
+
+// Calls visit(k, at(point)) for every point of rows [rowBegin, rowEnd), in the order and with the
+// points of fillGridRows, k counting from 0; the rows must have been checked (checkGridRows). For
+// point operations that are calls rather than inlined loops: the points, mapped by `at` (to a
+// position in space, say), are made a run at a time into a small buffer and then visited from it.
+// A field evaluated at a position just computed ties each point to the next, while from the buffer
+// the evaluations of neighbouring points overlap (more than twice as fast for the dipole's field).
 template <typename At, typename V>
 void forEachGridPoint(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, At&& at, V&& visit) {
     constexpr std::uint32_t runLength = 64;
@@ -70,20 +81,6 @@ void forEachGridPoint(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32
             for (std::uint32_t m = 0; m < n; ++m) visit(k++, run[m]);
         }
     }
-}
-
-template <typename V>
-void forEachGridPoint(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, V&& visit) {
-    forEachGridPoint(grid, rowBegin, rowEnd, [](const Vec2& p) { return p; }, visit);
-}
-
-// Writes f(point) for every point of rows [rowBegin, rowEnd), row by row, into out.
-template <typename T, typename F>
-std::size_t fillGridRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
-                         std::span<T> out, F&& f) {
-    const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
-    forEachGridPoint(grid, rowBegin, rowEnd, [&](std::size_t k, const Vec2& p) { out[k] = f(p); });
-    return count;
 }
 
 // Throws std::length_error, naming `operation`, when `count` positions do not fit a destination of

@@ -71,9 +71,9 @@ TEST(CapiGrid, DipoleGridsEqualTheFacadeQueries) {
             ASSERT_EQ(VELORA_OK, velora_em_field_grid(m.dipole, c.quantity, VELORA_COMPONENTS_ALL, t, plane, 0.5, &grid,
                                                       0, grid.rows, values.data(), values.size(), &written));
             EXPECT_EQ(gridPoints, written);
-            ASSERT_EQ(VELORA_OK, velora_em_field_grid_float(
-                                     m.dipole, c.quantity, VELORA_COMPONENT_0 | VELORA_COMPONENT_2, t, plane, 0.5,
-                                     &grid, 0, grid.rows, narrowed.data(), narrowed.size(), &written));
+            ASSERT_EQ(VELORA_OK,
+                      velora_em_field_grid_f32(m.dipole, c.quantity, VELORA_COMPONENT_0 | VELORA_COMPONENT_2, t, plane,
+                                               0.5, &grid, 0, grid.rows, narrowed.data(), narrowed.size(), &written));
             int mismatches = 0;
             for (std::size_t k = 0; k < gridPoints; ++k) {
                 const bool xz = plane == VELORA_PLANE_XZ;
@@ -122,8 +122,8 @@ TEST(CapiGrid, ChargeGridsAndPositionsEqualThePointQueries) {
     ASSERT_EQ(VELORA_OK, velora_charge_field_grid(m.charge, VELORA_CHARGE_MAGNETIC_FIELD, VELORA_COMPONENTS_ALL, 0.4,
                                                   &grid, 0, grid.rows, magnetic.data(), magnetic.size(), &written));
     ASSERT_EQ(VELORA_OK,
-              velora_charge_field_grid_float(m.charge, VELORA_CHARGE_ELECTRIC_FIELD_DIRECTION, VELORA_COMPONENTS_ALL, t,
-                                             &grid, 0, grid.rows, direction.data(), direction.size(), &written));
+              velora_charge_field_grid_f32(m.charge, VELORA_CHARGE_ELECTRIC_FIELD_DIRECTION, VELORA_COMPONENTS_ALL, t,
+                                           &grid, 0, grid.rows, direction.data(), direction.size(), &written));
     EXPECT_EQ(gridPoints, written);
     int nans = 0;
     for (std::size_t k = 0; k < gridPoints; ++k) {
@@ -150,8 +150,8 @@ TEST(CapiGrid, ChargeGridsAndPositionsEqualThePointQueries) {
                                                        VELORA_COMPONENTS_ALL, 0.7, positions.data(), positions.size(),
                                                        derivative.data(), derivative.size(), &written));
     ASSERT_EQ(VELORA_OK,
-              velora_charge_field_positions_float(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, VELORA_COMPONENTS_ALL, 0.7,
-                                                  positions.data(), positions.size(), b3.data(), b3.size(), &written));
+              velora_charge_field_positions_f32(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, VELORA_COMPONENTS_ALL, 0.7,
+                                                positions.data(), positions.size(), b3.data(), b3.size(), &written));
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const Velora::Vec3 p{positions[k].x, positions[k].y, positions[k].z};
         const Velora::Vec3 d = model.electricFieldDerivative(0.7, p);
@@ -216,78 +216,77 @@ TEST(CapiGrid, RefusalsWriteNothing) {
     const Case cases[] = {
         {"null dipole handle", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models&, float* o, size_t c, size_t* w) {
-             return velora_em_field_grid_float(nullptr, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, c, w);
+             return velora_em_field_grid_f32(nullptr, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, c, w);
          }},
         {"null grid", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_em_field_grid_float(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, nullptr, 0, 0, o, c, w);
+             return velora_em_field_grid_f32(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, nullptr, 0, 0, o, c, w);
          }},
         {"null points_written", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t*) {
-             return velora_em_field_grid_float(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, c, nullptr);
+             return velora_em_field_grid_f32(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, c, nullptr);
          }},
         {"null buffer with a capacity", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float*, size_t c, size_t* w) {
-             return velora_em_field_grid_float(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, nullptr, c, w);
+             return velora_em_field_grid_f32(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, nullptr, c, w);
          }},
         {"null positions with a count", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_em_field_positions_float(m.dipole, 0, 0, 0, nullptr, 1, o, c, w);
+             return velora_em_field_positions_f32(m.dipole, 0, 0, 0, nullptr, 1, o, c, w);
          }},
         {"null charge handle", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models&, float* o, size_t c, size_t* w) {
-             return velora_charge_field_grid_float(nullptr, 0, 0, 0, g, 0, 7, o, c, w);
+             return velora_charge_field_grid_f32(nullptr, 0, 0, 0, g, 0, 7, o, c, w);
          }},
         {"capacity one short", VELORA_ERROR_LENGTH,
          [](const Models& m, float* o, size_t, size_t* w) {
-             return velora_em_field_grid_float(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, 3 * gridPoints - 1,
-                                               w);
+             return velora_em_field_grid_f32(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, 3 * gridPoints - 1, w);
          }},
         {"charge capacity one short", VELORA_ERROR_LENGTH,
          [](const Models& m, float* o, size_t, size_t* w) {
-             return velora_charge_field_grid_float(m.charge, 0, 0, 0, g, 0, 7, o, 2 * gridPoints - 1, w);
+             return velora_charge_field_grid_f32(m.charge, 0, 0, 0, g, 0, 7, o, 2 * gridPoints - 1, w);
          }},
         {"positions capacity one short", VELORA_ERROR_LENGTH,
          [](const Models& m, float* o, size_t, size_t* w) {
-             return velora_charge_field_positions_float(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, 0, 0, pos, 4, o, 11,
-                                                        w);
+             return velora_charge_field_positions_f32(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, 0, 0, pos, 4, o, 11,
+                                                      w);
          }},
         {"grid of (2^32-1)^2 points, any capacity", VELORA_ERROR_LENGTH,
          [](const Models& m, float* o, size_t, size_t* w) {
-             return velora_em_field_grid_float(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, h, 0, 0xffffffffu, o, endless, w);
+             return velora_em_field_grid_f32(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, h, 0, 0xffffffffu, o, endless, w);
          }},
         {"SIZE_MAX positions, any capacity", VELORA_ERROR_LENGTH,
          [](const Models& m, float* o, size_t, size_t* w) {
-             return velora_em_field_positions_float(m.dipole, 0, 0, 0, pos, endless, o, endless, w);
+             return velora_em_field_positions_f32(m.dipole, 0, 0, 0, pos, endless, o, endless, w);
          }},
         {"rows reversed", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_em_field_grid_float(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 3, 2, o, c, w);
+             return velora_em_field_grid_f32(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 3, 2, o, c, w);
          }},
         {"rows past the grid", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_charge_field_grid_float(m.charge, 0, 0, 0, g, 0, 8, o, c, w);
+             return velora_charge_field_grid_f32(m.charge, 0, 0, 0, g, 0, 8, o, c, w);
          }},
         {"unknown dipole quantity", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_em_field_grid_float(m.dipole, 7, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, c, w);
+             return velora_em_field_grid_f32(m.dipole, 7, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, c, w);
          }},
         {"unknown plane", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_em_field_grid_float(m.dipole, 0, 0, 0, 2, 0, g, 0, 7, o, c, w);
+             return velora_em_field_grid_f32(m.dipole, 0, 0, 0, 2, 0, g, 0, 7, o, c, w);
          }},
         {"mask beyond a scalar", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_em_field_grid_float(m.dipole, VELORA_DIPOLE_INTENSITY, VELORA_COMPONENT_1, 0,
-                                               VELORA_PLANE_XZ, 0, g, 0, 7, o, c, w);
+             return velora_em_field_grid_f32(m.dipole, VELORA_DIPOLE_INTENSITY, VELORA_COMPONENT_1, 0, VELORA_PLANE_XZ,
+                                             0, g, 0, 7, o, c, w);
          }},
         {"a quantity in space over a grid", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_charge_field_grid_float(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, 0, 0, g, 0, 7, o, c, w);
+             return velora_charge_field_grid_f32(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, 0, 0, g, 0, 7, o, c, w);
          }},
         {"a planar quantity at positions", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_charge_field_positions_float(m.charge, VELORA_CHARGE_ELECTRIC_FIELD, 0, 0, pos, 4, o, c, w);
+             return velora_charge_field_positions_f32(m.charge, VELORA_CHARGE_ELECTRIC_FIELD, 0, 0, pos, 4, o, c, w);
          }},
     };
     for (const Case& c : cases) {

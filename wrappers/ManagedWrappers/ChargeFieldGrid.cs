@@ -136,7 +136,7 @@ public static class ChargeFieldGrid
     {
         nuint written;
         Ensure(typeof(T) == typeof(float)
-            ? velora_charge_field_grid_float(handle, (int)quantity, 0, t, grid, rowBegin, rowEnd, (float*)output,
+            ? velora_charge_field_grid_f32(handle, (int)quantity, 0, t, grid, rowBegin, rowEnd, (float*)output,
                                              capacity, out written)
             : velora_charge_field_grid(handle, (int)quantity, 0, t, grid, rowBegin, rowEnd, (double*)output,
                                        capacity, out written));
@@ -154,7 +154,7 @@ public static class ChargeFieldGrid
         fixed (T* output = destination)
         {
             Ensure(typeof(T) == typeof(float)
-                ? velora_charge_field_positions_float(handle, SpaceCode(quantity), (uint)components, t, points,
+                ? velora_charge_field_positions_f32(handle, SpaceCode(quantity), (uint)components, t, points,
                                                       (nuint)positions.Length, (float*)output,
                                                       (nuint)destination.Length, out written)
                 : velora_charge_field_positions(handle, SpaceCode(quantity), (uint)components, t, points,

@@ -141,7 +141,7 @@ public class DipoleFieldGrid : ManagedWrapperBase<Velora.EMField>
     {
         nuint written;
         Ensure(typeof(T) == typeof(float)
-            ? velora_em_field_grid_float(field, (int)quantity, (uint)components, t, plane.Kind, plane.Height, grid,
+            ? velora_em_field_grid_f32(field, (int)quantity, (uint)components, t, plane.Kind, plane.Height, grid,
                                          rowBegin, rowEnd, (float*)output, capacity, out written)
             : velora_em_field_grid(field, (int)quantity, (uint)components, t, plane.Kind, plane.Height, grid,
                                    rowBegin, rowEnd, (double*)output, capacity, out written));
@@ -158,7 +158,7 @@ public class DipoleFieldGrid : ManagedWrapperBase<Velora.EMField>
         fixed (T* output = destination)
         {
             Ensure(typeof(T) == typeof(float)
-                ? velora_em_field_positions_float(field, (int)quantity, (uint)components, t, points,
+                ? velora_em_field_positions_f32(field, (int)quantity, (uint)components, t, points,
                                                   (nuint)positions.Length, (float*)output, (nuint)destination.Length,
                                                   out written)
                 : velora_em_field_positions(field, (int)quantity, (uint)components, t, points,

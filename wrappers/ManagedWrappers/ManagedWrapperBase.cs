@@ -12,7 +12,9 @@ using System;
 /// </remarks>
 /// <typeparam name="T">
 /// The native class: <see cref="Velora.VeloraAPI"/>, <see cref="Velora.ChargeField"/>,
-/// <see cref="Velora.ProjectedChargeFields"/> or <see cref="Velora.EMField"/>, each of which knows
+/// <see cref="Velora.ProjectedChargeFields"/>, <see cref="Velora.CompleteDipoleField"/>,
+/// <see cref="Velora.RetardedChargeField"/>, <see cref="Velora.FieldLines"/> or
+/// <see cref="Velora.EMField"/>, each of which knows
 /// how to release its object.
 /// </typeparam>
 public class ManagedWrapperBase<T> : IDisposable

@@ -23,23 +23,23 @@ internal static unsafe partial class NativeMethods
     internal static partial NativeStatusCode velora_em_field_grid(IntPtr field, int quantity, uint components, double t, int plane, double height, in PlaneGrid grid, uint rowBegin, uint rowEnd, double* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_em_field_grid_float(IntPtr field, int quantity, uint components, double t, int plane, double height, in PlaneGrid grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_em_field_grid_f32(IntPtr field, int quantity, uint components, double t, int plane, double height, in PlaneGrid grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
     internal static partial NativeStatusCode velora_em_field_positions(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, double* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_em_field_positions_float(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, float* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_em_field_positions_f32(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, float* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
     internal static partial NativeStatusCode velora_charge_field_grid(IntPtr field, int quantity, uint components, double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, double* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_charge_field_grid_float(IntPtr field, int quantity, uint components, double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_charge_field_grid_f32(IntPtr field, int quantity, uint components, double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
     internal static partial NativeStatusCode velora_charge_field_positions(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, double* output, nuint capacity, out nuint pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_charge_field_positions_float(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, float* output, nuint capacity, out nuint pointsWritten);
+    internal static partial NativeStatusCode velora_charge_field_positions_f32(IntPtr field, int quantity, uint components, double t, Position* positions, nuint count, float* output, nuint capacity, out nuint pointsWritten);
 }

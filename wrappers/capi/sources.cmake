@@ -4,4 +4,5 @@ set(VELORA_CAPI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/velora_capi.cpp
   ${CMAKE_CURRENT_LIST_DIR}/capi_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/velora_capi_grid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/velora_capi_complete.cpp
 )

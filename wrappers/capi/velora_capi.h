@@ -380,7 +380,7 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_grid(
     velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
     double* out, size_t capacity, size_t* points_written);
 /* As velora_em_field_grid, each value narrowed to the nearest float. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_grid_float(
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_grid_f32(
     const velora_em_field* field, velora_dipole_quantity quantity, velora_components components, double t,
     velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
     float* out, size_t capacity, size_t* points_written);
@@ -390,7 +390,7 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_positions
     const velora_em_field* field, velora_dipole_quantity quantity, velora_components components, double t,
     const velora_vec3* positions, size_t count, double* out, size_t capacity, size_t* points_written);
 /* As velora_em_field_positions, each value narrowed to the nearest float. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_positions_float(
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_positions_f32(
     const velora_em_field* field, velora_dipole_quantity quantity, velora_components components, double t,
     const velora_vec3* positions, size_t count, float* out, size_t capacity, size_t* points_written);
 
@@ -401,7 +401,7 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_grid(
     const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, double* out, size_t capacity,
     size_t* points_written);
 /* As velora_charge_field_grid, each value narrowed to the nearest float. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_grid_float(
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_grid_f32(
     const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
     const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, float* out, size_t capacity,
     size_t* points_written);
@@ -412,9 +412,127 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_posit
     const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
     const velora_vec3* positions, size_t count, double* out, size_t capacity, size_t* points_written);
 /* As velora_charge_field_positions, each value narrowed to the nearest float. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_positions_float(
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_positions_f32(
     const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
     const velora_vec3* positions, size_t count, float* out, size_t capacity, size_t* points_written);
+/* ---- Complete fields: the dipole beyond the radiation zone, the charge's retarded field ------
+ *
+ * Units as above (Coulomb factor 1, B in the units in which E and B of a plane wave have the same
+ * size). Grid forms fill rows [row_begin, row_end) of a velora_plane_grid of the XZ plane (grid x
+ * is x, grid y is z) row by row into a caller's buffer whose capacity is counted in its elements
+ * (doubles or floats): the electric forms write E_x, E_z interleaved, two elements per point, the
+ * magnetic forms B_y, one per point. A buffer too small for the rows gives VELORA_ERROR_LENGTH and
+ * rows outside the grid VELORA_ERROR_INVALID_ARGUMENT, with nothing written; the _f32 forms round
+ * each double to nearest. Threads may fill disjoint rows of one buffer from one handle at once. */
+
+typedef struct velora_complete_dipole velora_complete_dipole;
+typedef struct velora_retarded_charge velora_retarded_charge;
+typedef struct velora_field_lines velora_field_lines;
+
+/* Makes the complete field (quasi-static, induction and radiation terms) of p(t) = p0*cos(w*t)
+ * along z into *out; the caller owns it until velora_complete_dipole_destroy. OUT_OF_MEMORY. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_create(
+    double circular_frequency, double speed, double amplitude_dipole_moment, velora_complete_dipole** out);
+/* Releases a complete dipole; NULL does nothing. */
+VELORA_CAPI_EXPORT void velora_complete_dipole_destroy(velora_complete_dipole* dipole);
+
+/* E and B at (x, y, z) and time t; not-a-number at the dipole itself. Never fail but for NULL. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_electric_field(
+    const velora_complete_dipole* dipole, double t, double x, double y, double z, velora_vec3* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_magnetic_field(
+    const velora_complete_dipole* dipole, double t, double x, double y, double z, velora_vec3* out);
+/* The 1/r^3, 1/r^2 and 1/r terms of E, or of B (whose 1/r^3 term is zero); the 1/r terms are
+ * velora_api_get_electric_field / _magnetic_field of the same wave, bit for bit. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_electric_field_terms(
+    const velora_complete_dipole* dipole, double t, double x, double y, double z, velora_vec3* near_term,
+    velora_vec3* induction_term, velora_vec3* radiation_term);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_magnetic_field_terms(
+    const velora_complete_dipole* dipole, double t, double x, double y, double z, velora_vec3* near_term,
+    velora_vec3* induction_term, velora_vec3* radiation_term);
+/* The stream function at the XZ point (x, z): its level lines are the electric field lines. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_stream_function(
+    const velora_complete_dipole* dipole, double t, double x, double z, double* out);
+
+/* Grid forms, as described at the top of this section. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_electric_field_grid(
+    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, uint32_t row_begin,
+    uint32_t row_end, double* out, size_t capacity);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_electric_field_grid_f32(
+    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, uint32_t row_begin,
+    uint32_t row_end, float* out, size_t capacity);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_magnetic_field_grid(
+    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, uint32_t row_begin,
+    uint32_t row_end, double* out, size_t capacity);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_magnetic_field_grid_f32(
+    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, uint32_t row_begin,
+    uint32_t row_end, float* out, size_t capacity);
+
+/* Refills `lines` with the electric field lines at time t inside the grid's rectangle: the level
+ * lines +-k*level_step, k = 1..level_count (at most 1024), contoured on the grid (at most 2^20
+ * nodes), kept out of a disk of source_radius (at least one cell diagonal) about the dipole.
+ * INVALID_ARGUMENT for arguments outside those ranges (lines unchanged), OUT_OF_MEMORY. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_lines(
+    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, double level_step, uint32_t
+    level_count, double source_radius, velora_field_lines* lines);
+
+/* The exact retarded field of charge q moving as A*cos(w*t) along z, waves at speed c; refused
+ * with VELORA_ERROR_INVALID_ARGUMENT unless every parameter is finite, c > 0 and |A*w| < c; the
+ * caller owns it until velora_retarded_charge_destroy. OUT_OF_MEMORY. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_create(
+    double charge, double movement_amplitude, double circular_frequency, double speed,
+    velora_retarded_charge** out);
+/* Releases a retarded charge; NULL does nothing. */
+VELORA_CAPI_EXPORT void velora_retarded_charge_destroy(velora_retarded_charge* charge);
+
+/* The charge's height at time t, and the retarded time of the field reaching (x, y, z) at t.
+ * Never fail but for NULL. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_z_coordinate(
+    const velora_retarded_charge* charge, double t, double* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_retarded_time(
+    const velora_retarded_charge* charge, double t, double x, double y, double z, double* out);
+/* E and B at (x, y, z) and time t; not-a-number at the charge itself. Never fail but for NULL. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_electric_field(
+    const velora_retarded_charge* charge, double t, double x, double y, double z, velora_vec3* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_magnetic_field(
+    const velora_retarded_charge* charge, double t, double x, double y, double z, velora_vec3* out);
+
+/* Grid forms, as described at the top of this section. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_electric_field_grid(
+    const velora_retarded_charge* charge, double t, const velora_plane_grid* grid, uint32_t row_begin,
+    uint32_t row_end, double* out, size_t capacity);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_electric_field_grid_f32(
+    const velora_retarded_charge* charge, double t, const velora_plane_grid* grid, uint32_t row_begin,
+    uint32_t row_end, float* out, size_t capacity);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_magnetic_field_grid(
+    const velora_retarded_charge* charge, double t, const velora_plane_grid* grid, uint32_t row_begin,
+    uint32_t row_end, double* out, size_t capacity);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_magnetic_field_grid_f32(
+    const velora_retarded_charge* charge, double t, const velora_plane_grid* grid, uint32_t row_begin,
+    uint32_t row_end, float* out, size_t capacity);
+
+/* Refills `lines` with seed_count (1..1024) electric field lines at time t, traced from a circle of
+ * seed_radius about the charge to the edge of the view [x_min, x_max] x [z_min, z_max], each step's
+ * error below tolerance (relative to the view's diagonal, at least 1e-12), at most
+ * max_steps_per_line steps each (1..100000, and seed_count*max_steps_per_line at most 2^22).
+ * INVALID_ARGUMENT for arguments outside those ranges (lines unchanged), OUT_OF_MEMORY. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_lines(
+    const velora_retarded_charge* charge, double t, double x_min, double z_min, double x_max, double z_max,
+    uint32_t seed_count, double seed_radius, double tolerance, uint32_t max_steps_per_line,
+    velora_field_lines* lines);
+
+/* Makes an empty set of polylines of the XZ plane into *out, refilled by the two *_field_lines
+ * functions; the caller owns it until velora_field_lines_destroy. OUT_OF_MEMORY. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_field_lines_create(
+    velora_field_lines** out);
+/* Releases a set of field lines; NULL does nothing. */
+VELORA_CAPI_EXPORT void velora_field_lines_destroy(velora_field_lines* lines);
+/* All points of all lines back to back, as (x, z); valid until the next refill or destruction. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_field_lines_points(
+    const velora_field_lines* lines, const velora_vec2** data, size_t* length);
+/* line_count + 1 offsets into the points: line i is points [starts[i], starts[i + 1]); a closed
+ * line repeats its first point at its end. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_field_lines_starts(
+    const velora_field_lines* lines, const size_t** data, size_t* length);
 
 #ifdef __cplusplus
 }

@@ -180,10 +180,10 @@ velora_status velora_em_field_grid(const velora_em_field* field, velora_dipole_q
                       points_written);
 }
 
-velora_status velora_em_field_grid_float(const velora_em_field* field, velora_dipole_quantity quantity,
-                                         velora_components components, double t, velora_grid_plane plane, double height,
-                                         const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
-                                         float* out, size_t capacity, size_t* points_written) {
+velora_status velora_em_field_grid_f32(const velora_em_field* field, velora_dipole_quantity quantity,
+                                       velora_components components, double t, velora_grid_plane plane, double height,
+                                       const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, float* out,
+                                       size_t capacity, size_t* points_written) {
     return dipoleGrid(__func__, field, quantity, components, t, plane, height, grid, row_begin, row_end, out, capacity,
                       points_written);
 }
@@ -194,9 +194,9 @@ velora_status velora_em_field_positions(const velora_em_field* field, velora_dip
     return dipolePositions(__func__, field, quantity, components, t, positions, count, out, capacity, points_written);
 }
 
-velora_status velora_em_field_positions_float(const velora_em_field* field, velora_dipole_quantity quantity,
-                                              velora_components components, double t, const velora_vec3* positions,
-                                              size_t count, float* out, size_t capacity, size_t* points_written) {
+velora_status velora_em_field_positions_f32(const velora_em_field* field, velora_dipole_quantity quantity,
+                                            velora_components components, double t, const velora_vec3* positions,
+                                            size_t count, float* out, size_t capacity, size_t* points_written) {
     return dipolePositions(__func__, field, quantity, components, t, positions, count, out, capacity, points_written);
 }
 
@@ -208,10 +208,10 @@ velora_status velora_charge_field_grid(const velora_charge_field* field, velora_
                       points_written);
 }
 
-velora_status velora_charge_field_grid_float(const velora_charge_field* field, velora_charge_quantity quantity,
-                                             velora_components components, double t, const velora_plane_grid* grid,
-                                             uint32_t row_begin, uint32_t row_end, float* out, size_t capacity,
-                                             size_t* points_written) {
+velora_status velora_charge_field_grid_f32(const velora_charge_field* field, velora_charge_quantity quantity,
+                                           velora_components components, double t, const velora_plane_grid* grid,
+                                           uint32_t row_begin, uint32_t row_end, float* out, size_t capacity,
+                                           size_t* points_written) {
     return chargeGrid(__func__, field, quantity, components, t, grid, row_begin, row_end, out, capacity,
                       points_written);
 }
@@ -222,8 +222,8 @@ velora_status velora_charge_field_positions(const velora_charge_field* field, ve
     return chargePositions(__func__, field, quantity, components, t, positions, count, out, capacity, points_written);
 }
 
-velora_status velora_charge_field_positions_float(const velora_charge_field* field, velora_charge_quantity quantity,
-                                                  velora_components components, double t, const velora_vec3* positions,
-                                                  size_t count, float* out, size_t capacity, size_t* points_written) {
+velora_status velora_charge_field_positions_f32(const velora_charge_field* field, velora_charge_quantity quantity,
+                                                velora_components components, double t, const velora_vec3* positions,
+                                                size_t count, float* out, size_t capacity, size_t* points_written) {
     return chargePositions(__func__, field, quantity, components, t, positions, count, out, capacity, points_written);
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "math/Vector.h"
+#include "model/CompleteDipoleField.h"
+#include "model/PlaneGrid.h"
+#include "model/RetardedChargeField.h"
+
+namespace Velora {
+
+// Batch evaluation of the complete fields over rows [rowBegin, rowEnd) of a grid of the XZ plane
+// (grid point (x, z)), through the one grid walk of PlaneGrid.h: row by row, point (i, j) at
+// (j − rowBegin)·columns + i of the destination. The electric forms write the (x, z) components of
+// E, the magnetic forms the y component of B (the only ones in that plane). T is double, or float
+// for callers that draw: each double is then rounded to nearest once, as it is stored.
+//
+// The dipole's rows whose phases are all below fastPhaseRange take the branch-free sine and cosine
+// in a loop the compiler vectorises; the others go point by point through the checked query. Both
+// give the point query's doubles.
+//
+// Each returns the number of entries written. Rows outside the grid throw std::invalid_argument
+// and a destination too short for the rows std::length_error, before anything is written. Nothing
+// is allocated and nothing is shared, so threads may fill disjoint rows of one destination at once.
+template <typename T>
+std::size_t fillElectricField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
+                              std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out);
+template <typename T>
+std::size_t fillMagneticField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
+                              std::uint32_t rowEnd, std::span<T> out);
+template <typename T>
+std::size_t fillElectricField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
+                              std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out);
+template <typename T>
+std::size_t fillMagneticField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
+                              std::uint32_t rowEnd, std::span<T> out);
+
+}  // namespace Velora

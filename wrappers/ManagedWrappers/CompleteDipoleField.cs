@@ -1,0 +1,96 @@
+using System;
+using System.Drawing;
+using static ManagedWrappers.NativeMethods;
+using static ManagedWrappers.NativeStatus;
+
+namespace ManagedWrappers;
+
+/// <summary>
+/// The complete field of the dipole p(t) = p0·cos(ωt) along z at the origin (its 1/r³, 1/r² and
+/// 1/r terms at the retarded time t − r/c), in the XZ plane: points are (x, z), the electric field
+/// is (E_x, E_z) and the magnetic field its y component, in the units of <see cref="VeloraAPI"/>,
+/// whose fields are this field's 1/r terms. At the dipole itself the field is NaN.
+/// </summary>
+/// <remarks>
+/// The grid forms fill a caller's span row by row (point (i, j) of rows [rowBegin, rowEnd) at
+/// (j − rowBegin)·Columns + i), the electric ones interleaved as E_x, E_z, so one buffer serves
+/// frame after frame. A span too short for the rows throws <see cref="ArgumentOutOfRangeException"/>
+/// and rows outside the grid <see cref="ArgumentException"/>, with nothing written. The native
+/// model is immutable: threads may fill disjoint rows of one span from one wrapper at once, as long
+/// as none disposes it meanwhile.
+/// </remarks>
+public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipoleField>
+{
+    /// <summary>Creates the native model, owned until <see cref="ManagedWrapperBase{T}.Dispose()"/>.</summary>
+    public CompleteDipoleField(double circularFrequency, double speed, double amplitudeDipoleMoment = 1.0)
+        : base(Create(circularFrequency, speed, amplitudeDipoleMoment))
+    {
+    }
+
+    private static IntPtr Create(double circularFrequency, double speed, double amplitudeDipoleMoment)
+    {
+        Ensure(velora_complete_dipole_create(circularFrequency, speed, amplitudeDipoleMoment, out IntPtr dipole));
+        return dipole;
+    }
+
+    /// <summary>The electric field (E_x, E_z) at the XZ point (x, z) and time t.</summary>
+    public PointF ElectricField(double t, double x, double z)
+    {
+        Ensure(velora_complete_dipole_electric_field(GetInstance(), t, x, 0.0, z, out Vec3 e));
+        return new PointF((float)e.X, (float)e.Z);
+    }
+
+    /// <summary>The magnetic field's y component at the XZ point (x, z) and time t.</summary>
+    public float MagneticField(double t, double x, double z)
+    {
+        Ensure(velora_complete_dipole_magnetic_field(GetInstance(), t, x, 0.0, z, out Vec3 b));
+        return (float)b.Y;
+    }
+
+    /// <summary>The stream function at (x, z) and time t: its level lines are the electric field lines.</summary>
+    public double StreamFunction(double t, double x, double z)
+    {
+        Ensure(velora_complete_dipole_stream_function(GetInstance(), t, x, z, out double psi));
+        return psi;
+    }
+
+    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest.</summary>
+    public void ElectricFieldGrid(double t, PlaneGrid grid, Span<float> destination) =>
+        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+
+    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest.</summary>
+    public void ElectricFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
+        GridDestination.Fill(&velora_complete_dipole_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+
+    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved.</summary>
+    public void ElectricFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
+        GridDestination.Fill(&velora_complete_dipole_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+
+    /// <summary>B_y of every grid point, rounded to nearest.</summary>
+    public void MagneticFieldGrid(double t, PlaneGrid grid, Span<float> destination) =>
+        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
+
+    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest.</summary>
+    public void MagneticFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
+        GridDestination.Fill(&velora_complete_dipole_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+
+    /// <summary>B_y of rows [rowBegin, rowEnd).</summary>
+    public void MagneticFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
+        GridDestination.Fill(&velora_complete_dipole_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+
+    /// <summary>
+    /// Refills <paramref name="lines"/> with the electric field lines at time t inside the grid's
+    /// rectangle: the level lines ±k·levelStep (k = 1 … levelCount ≤ 1024) of the stream function,
+    /// contoured on the grid (at most 2²⁰ nodes), kept out of a disk of sourceRadius (at least one
+    /// cell diagonal) about the dipole. Far away the stream function stays within ω·p0/c, so
+    /// levelStep = ω·p0/(c·n) draws n lines in each loop that leaves the dipole.
+    /// </summary>
+    /// <exception cref="ArgumentException">An argument outside those ranges; nothing is changed.</exception>
+    public void CalculateFieldLines(double t, PlaneGrid grid, double levelStep, uint levelCount, double sourceRadius, FieldLines lines)
+    {
+        // A disposed wrapper reports that first, whatever else is wrong with the call.
+        IntPtr self = GetInstance();
+        ArgumentNullException.ThrowIfNull(lines);
+        Ensure(velora_complete_dipole_field_lines(self, t, &grid, levelStep, levelCount, sourceRadius, lines.GetInstance()));
+    }
+}

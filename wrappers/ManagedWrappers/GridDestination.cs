@@ -1,0 +1,20 @@
+using System;
+using static ManagedWrappers.NativeStatus;
+
+namespace ManagedWrappers;
+
+/// <summary>Passes a caller's span to a grid form of the C interface as pointer and capacity.</summary>
+internal static unsafe class GridDestination
+{
+    internal static void Fill<T>(delegate*<IntPtr, double, PlaneGrid*, uint, uint, T*, nuint, NativeStatusCode> fill, IntPtr handle,
+                                 double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<T> destination)
+        where T : unmanaged
+    {
+        // The interface refuses a null buffer even for no rows, and an empty span may have none.
+        T none = default;
+        fixed (T* data = destination)
+        {
+            Ensure(fill(handle, t, &grid, rowBegin, rowEnd, destination.IsEmpty ? &none : data, (nuint)destination.Length));
+        }
+    }
+}
