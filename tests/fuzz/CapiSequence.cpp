@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 #include "wrappers/capi/velora_capi.h"
 
@@ -265,6 +267,96 @@ struct Projected {
     double centerX = 0.0, centerY = 0.0;
 };
 
+// ---- Caller buffers ----------------------------------------------------------------------------
+
+// The largest destination a batch gets: larger needs are passed with a small capacity, which
+// the call must refuse.
+constexpr std::size_t kMaxBuffer = 4096;
+// points_written and the like are set to this before a call; a failed call must leave it.
+constexpr size_t kUnwritten = 0x5eed;
+
+template <typename T>
+T unwrittenEntry() {
+    // Signalling NaNs with a payload: no arithmetic result has these bits.
+    if constexpr (std::is_same_v<T, float>) {
+        return std::bit_cast<float>(std::uint32_t{0x7fa0beef});
+    } else {
+        return kUntouched;
+    }
+}
+
+template <typename T>
+bool sameBits(T a, T b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+template <typename T>
+bool sameEntry(T a, T b) {
+    return sameBits(a, b) || (std::isnan(a) && std::isnan(b));
+}
+
+// A destination of `capacity` entries followed by guard entries, all preset to a pattern no
+// result has, so that a write past the capacity, or any write of a refused call, shows.
+template <typename T>
+class GuardedBuffer {
+public:
+    static constexpr std::size_t kGuard = 8;
+    explicit GuardedBuffer(std::size_t capacity) : storage(capacity + kGuard, unwrittenEntry<T>()), size(capacity) {}
+
+    T* data() { return storage.data(); }
+    std::size_t capacity() const { return size; }
+    const T& operator[](std::size_t k) const { return storage[k]; }
+    bool untouchedFrom(std::size_t first) const {
+        for (std::size_t k = first; k < storage.size(); ++k) {
+            if (!sameBits(storage[k], unwrittenEntry<T>())) return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<T> storage;
+    std::size_t size;
+};
+
+// ---- The objects of the grid and complete-field calls ------------------------------------------
+
+struct Wave {
+    double w = 1.0, c = 1.0, p0 = 1.0;
+};
+
+// A facade with the given wave for as long as it lives, whose point queries the batches and the
+// complete field's radiation terms are checked against.
+struct ReferenceFacade {
+    explicit ReferenceFacade(const Wave& wave) {
+        expectStatus(velora_api_create(&handle), VELORA_OK, "reference api create");
+        expectStatus(velora_api_set_wave_data(handle, wave.w, wave.c, wave.p0), VELORA_OK, "reference wave data");
+    }
+    ~ReferenceFacade() { velora_api_destroy(handle); }
+    ReferenceFacade(const ReferenceFacade&) = delete;
+    ReferenceFacade& operator=(const ReferenceFacade&) = delete;
+
+    velora_api* handle = nullptr;
+};
+
+struct EmFieldSlot {
+    velora_em_field* handle = nullptr;
+    Wave wave;
+};
+
+struct CompleteSlot {
+    velora_complete_dipole* handle = nullptr;
+    Wave wave;
+};
+
+struct RetardedSlot {
+    velora_retarded_charge* handle = nullptr;
+    double amplitude = 0.0;
+};
+
+struct LinesSlot {
+    velora_field_lines* handle = nullptr;
+    std::uint64_t hash = 0;  // of the points and starts last seen
+};
+
 class Sequence {
 public:
     Sequence(const std::uint8_t* data, std::size_t size, bool impossibleCounts)
@@ -281,6 +373,10 @@ public:
         for (auto& l : lists) destroyList(l);
         for (auto& c : charges) destroyCharge(c);
         for (auto& p : projected) destroyProjected(p);
+        for (auto& f : emFields) destroyEmField(f);
+        for (auto& d : completes) destroyComplete(d);
+        for (auto& r : retardeds) destroyRetarded(r);
+        for (auto& l : fieldLines) destroyLines(l);
         CHECK_MSG(velora_live_object_count() == liveAtStart, "%lld objects outlive the input",
                   static_cast<long long>(velora_live_object_count() - liveAtStart));
     }
@@ -292,7 +388,11 @@ private:
         ApiCreate, ApiDestroy, SetWaveData, SetUpXYPlane, DipoleMoment, PointQuery, IntensityForDirection,
         PhaseSurface, IntensitySurface, FieldAmplitudes, ReadList, ReadRadii, PlotIntensity, ListData, ListDestroy,
         ChargeCreate, ChargeDestroy, ChargeQuery, ProjectedCreate, ProjectedDestroy, SetObservationPoint,
-        ProjectedQuery, NullArgument, LastError, kOps
+        ProjectedQuery, NullArgument, LastError,
+        // Fields on grids, the complete fields and field lines.
+        EmFieldCreate, EmFieldDestroy, DipoleBatchOp, ChargeBatchOp, ValuesPerPoint, CompleteCreate, CompleteDestroy,
+        CompleteQuery, CompleteGrid, RetardedCreate, RetardedDestroy, RetardedQuery, RetardedGrid, LinesCreate,
+        LinesDestroy, DipoleLines, ChargeLines, LinesRead, GridNullArgument, kOps
     };
 
     void step() {
@@ -362,6 +462,81 @@ private:
                 CHECK(std::strlen(m) < 4096);
                 break;
             }
+            case EmFieldCreate: {
+                currentOp = "em field create";
+                const Wave wave{in.real(), in.real(), in.real()};
+                destroyEmField(emFields[slot]);
+                createEmField(emFields[slot], wave);
+                break;
+            }
+            case EmFieldDestroy:
+                currentOp = "em field destroy";
+                destroyEmField(emFields[slot]);
+                break;
+            case DipoleBatchOp:
+                dipoleBatch(emField(slot));
+                break;
+            case ChargeBatchOp:
+                chargeBatch(charge(slot));
+                break;
+            case ValuesPerPoint:
+                valuesPerPoint();
+                break;
+            case CompleteCreate: {
+                currentOp = "complete dipole create";
+                const Wave wave{in.real(), in.real(), in.real()};
+                destroyComplete(completes[slot]);
+                createComplete(completes[slot], wave);
+                break;
+            }
+            case CompleteDestroy:
+                currentOp = "complete dipole destroy";
+                destroyComplete(completes[slot]);
+                break;
+            case CompleteQuery:
+                completeQuery(complete(slot));
+                break;
+            case CompleteGrid:
+                completeGrid(complete(slot).handle, "complete dipole grid", completePointQuery);
+                break;
+            case RetardedCreate: {
+                currentOp = "retarded charge create";
+                const double q = in.real(), a = in.real(), w = in.real(), c = in.real();
+                destroyRetarded(retardeds[slot]);
+                createRetarded(retardeds[slot], q, a, w, c);
+                break;
+            }
+            case RetardedDestroy:
+                currentOp = "retarded charge destroy";
+                destroyRetarded(retardeds[slot]);
+                break;
+            case RetardedQuery:
+                retardedQuery(retarded(slot));
+                break;
+            case RetardedGrid:
+                completeGrid(retarded(slot).handle, "retarded charge grid", retardedPointQuery);
+                break;
+            case LinesCreate:
+                currentOp = "field lines create";
+                destroyLines(fieldLines[slot]);
+                createLines(fieldLines[slot]);
+                break;
+            case LinesDestroy:
+                currentOp = "field lines destroy";
+                destroyLines(fieldLines[slot]);
+                break;
+            case DipoleLines:
+                dipoleLines(complete(slot), linesAt(in.byte() % 2));
+                break;
+            case ChargeLines:
+                chargeLines(retarded(slot), linesAt(in.byte() % 2));
+                break;
+            case LinesRead:
+                linesRead(linesAt(slot));
+                break;
+            case GridNullArgument:
+                gridNullArgument(slot);
+                break;
             default:
                 facadeStep(op, facade(slot));
                 break;
@@ -856,6 +1031,650 @@ private:
         for (int i = 0; i < kRadii; ++i) CHECK(same(after.radii[i], before.radii[i]));
     }
 
+    // ---- Fields on grids -----------------------------------------------------------------------
+
+    // A grid dimension: mostly small, sometimes one that no bounded buffer can hold. Field lines
+    // get no dimension that they would accept and then work through for long.
+    std::uint32_t dimension(bool forLines) {
+        static constexpr std::array<std::uint32_t, 8> batch = {0xffffffffu, 0x80000000u, 1u << 20, 65536u,
+                                                               1025u,       1u,          2u,       16u};
+        static constexpr std::array<std::uint32_t, 8> lines = {0xffffffffu, 0x80000000u, 1025u, 1u, 2u, 3u, 16u, 0u};
+        const std::uint8_t selector = in.byte();
+        if (selector < 0xe0) return selector % 17;
+        return (forLines ? lines : batch)[selector % 8];
+    }
+
+    velora_plane_grid readGrid(bool forLines) {
+        velora_plane_grid g{};
+        g.origin_x = in.real();
+        g.origin_y = in.real();
+        g.spacing_x = in.real();
+        g.spacing_y = in.real();
+        g.columns = dimension(forLines);
+        g.rows = dimension(forLines);
+        return g;
+    }
+
+    struct RowRange {
+        std::uint32_t begin = 0, end = 0;
+        bool valid(const velora_plane_grid& g) const { return begin <= end && end <= g.rows; }
+        std::uint64_t points(const velora_plane_grid& g) const {
+            return valid(g) ? std::uint64_t{end - begin} * g.columns : 0;
+        }
+    };
+
+    RowRange readRows(const velora_plane_grid& g) {
+        const std::uint32_t rows = g.rows;
+        switch (in.byte() % 8) {
+            case 0: return {0, rows};
+            case 1: return {1, 0};
+            case 2: return {0, rows + 1u};  // past the end, or an empty range when it wraps
+            case 3: return {rows, rows};
+            default: {
+                const auto begin = static_cast<std::uint32_t>(in.byte() % (std::uint64_t{rows} + 1));
+                const auto end = static_cast<std::uint32_t>(begin + in.byte() % (std::uint64_t{rows} - begin + 1));
+                return {begin, end};
+            }
+        }
+    }
+
+    // Capacities around the one a call needs, held to what a buffer of the harness may have.
+    std::size_t readCapacity(std::uint64_t needed) {
+        std::uint64_t c;
+        switch (in.byte() % 6) {
+            case 0: c = needed; break;
+            case 1: c = needed == 0 ? 0 : needed - 1; break;
+            case 2: c = needed + in.byte() % 5; break;
+            case 3: c = 0; break;
+            default: c = in.byte(); break;
+        }
+        return c <= kMaxBuffer ? static_cast<std::size_t>(c) : in.byte() % 64;
+    }
+
+    // The point of grid index k counted from the first row of the range, as the grid defines it.
+    static velora_vec2 gridPoint(const velora_plane_grid& g, const RowRange& r, std::uint64_t k) {
+        const auto i = static_cast<std::uint32_t>(k % g.columns);
+        const auto j = static_cast<std::uint32_t>(r.begin + k / g.columns);
+        return {g.origin_x + static_cast<double>(i) * g.spacing_x, g.origin_y + static_cast<double>(j) * g.spacing_y};
+    }
+
+    static std::uint32_t selectedMask(std::uint32_t mask, std::size_t dimension) {
+        return mask == 0 ? (1u << dimension) - 1u : mask;
+    }
+    static bool maskFits(std::uint32_t mask, std::size_t dimension) {
+        return (selectedMask(mask, dimension) & ~((1u << dimension) - 1u)) == 0;
+    }
+
+    // Checks the entries of `points` points at `perPoint` values each: nothing past them, and
+    // nothing at all on a failed call.
+    template <typename T>
+    void checkWrites(const GuardedBuffer<T>& buffer, velora_status s, std::uint64_t points, std::size_t perPoint) {
+        const std::size_t written = s == VELORA_OK ? static_cast<std::size_t>(points) * perPoint : 0;
+        CHECK_MSG(buffer.untouchedFrom(written), "%s wrote past entry %zu of a capacity of %zu", currentOp, written,
+                  buffer.capacity());
+    }
+
+    // The selected components of one point's result against the point query's values.
+    template <typename T>
+    void checkPoint(const GuardedBuffer<T>& buffer, std::size_t first, const double* expected, std::uint32_t mask,
+                    std::uint64_t point) {
+        std::size_t c = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (((mask >> i) & 1u) == 0) continue;
+            const T want = static_cast<T>(expected[i]);
+            CHECK_MSG(sameEntry(buffer[first + c], want), "%s: point %llu component %zu is %g, the point query %g",
+                      currentOp, static_cast<unsigned long long>(point), i, static_cast<double>(buffer[first + c]),
+                      static_cast<double>(want));
+            ++c;
+        }
+    }
+
+    // A dipole quantity at one position through the facade's point queries, which the grid
+    // batches must equal bit for bit.
+    static void dipoleQuery(const velora_api* api, int quantity, double t, const velora_vec3& p, double (&out)[3]) {
+        velora_vec3 v{};
+        double d = 0.0;
+        velora_status s;
+        switch (quantity) {
+            case 0: s = velora_api_get_electric_field(api, t, p.x, p.y, p.z, &v); break;
+            case 1: s = velora_api_get_magnetic_field(api, t, p.x, p.y, p.z, &v); break;
+            case 2: s = velora_api_get_normalized_electric_field(api, t, p.x, p.y, p.z, &v); break;
+            case 3: s = velora_api_get_normalized_magnetic_field(api, t, p.x, p.y, p.z, &v); break;
+            case 4: s = velora_api_get_electric_amplitude(api, p.x, p.y, p.z, &v); break;
+            case 5: s = velora_api_get_magnetic_amplitude(api, p.x, p.y, p.z, &v); break;
+            default: s = velora_api_get_intensity(api, p.x, p.y, p.z, &d); break;
+        }
+        expectStatus(s, VELORA_OK, "reference point query");
+        if (quantity == 6) {
+            out[0] = d;
+        } else {
+            out[0] = v.x, out[1] = v.y, out[2] = v.z;
+        }
+    }
+
+    void dipoleBatch(EmFieldSlot& f) {
+        const std::uint8_t flags = in.byte();
+        const bool positions = (flags & 1) != 0;
+        const bool narrow = (flags & 2) != 0;
+        if (narrow) {
+            dipoleBatchInto<float>(f, positions);
+        } else {
+            dipoleBatchInto<double>(f, positions);
+        }
+    }
+
+    template <typename T>
+    void dipoleBatchInto(EmFieldSlot& f, bool positions) {
+        currentOp = positions ? "em field positions" : "em field grid";
+        const auto quantity = static_cast<velora_dipole_quantity>(in.byte() % 10) - 1;
+        const std::uint32_t mask = in.byte() % 9;
+        const auto plane = static_cast<velora_grid_plane>(in.byte() % 3);
+        const double t = in.real(), height = in.real();
+        const bool known = quantity >= 0 && quantity <= 6;
+        const std::size_t dimension = quantity == 6 ? 1 : 3;
+        const bool fits = known && maskFits(mask, dimension);
+        const std::size_t perPoint = fits ? std::popcount(selectedMask(mask, dimension)) : 1;
+
+        velora_plane_grid grid{};
+        RowRange rows;
+        std::vector<velora_vec3> places;
+        bool valid = fits;
+        std::uint64_t points;
+        if (positions) {
+            places.resize(in.byte() % 9);
+            for (auto& p : places) p = {in.real(), in.real(), in.real()};
+            points = places.size();
+        } else {
+            grid = readGrid(false);
+            rows = readRows(grid);
+            valid = valid && (plane == VELORA_PLANE_XZ || plane == VELORA_PLANE_XY) && rows.valid(grid);
+            points = rows.points(grid);
+        }
+        const std::size_t capacity = readCapacity(points * perPoint);
+        GuardedBuffer<T> buffer(capacity);
+        // NULL is allowed for a destination of no capacity and for no positions.
+        const std::uint8_t nulls = in.byte();
+        T* out = capacity == 0 && (nulls & 1) != 0 ? nullptr : buffer.data();
+        const velora_vec3* at = places.empty() && (nulls & 2) != 0 ? nullptr : places.data();
+        size_t written = kUnwritten;
+
+        velora_status s;
+        if constexpr (std::is_same_v<T, float>) {
+            s = positions ? velora_em_field_positions_f32(f.handle, quantity, mask, t, at, places.size(), out, capacity,
+                                                          &written)
+                          : velora_em_field_grid_f32(f.handle, quantity, mask, t, plane, height, &grid, rows.begin,
+                                                     rows.end, out, capacity, &written);
+        } else {
+            s = positions ? velora_em_field_positions(f.handle, quantity, mask, t, at, places.size(), out, capacity,
+                                                      &written)
+                          : velora_em_field_grid(f.handle, quantity, mask, t, plane, height, &grid, rows.begin,
+                                                 rows.end, out, capacity, &written);
+        }
+        const velora_status want = !valid                          ? VELORA_ERROR_INVALID_ARGUMENT
+                                   : points > capacity / perPoint ? VELORA_ERROR_LENGTH
+                                                                  : VELORA_OK;
+        expectStatus(s, want, currentOp);
+        checkWrites(buffer, s, points, perPoint);
+        if (s != VELORA_OK) {
+            CHECK(written == kUnwritten);
+            return;
+        }
+        CHECK_MSG(written == points, "%zu points written of %llu", written, static_cast<unsigned long long>(points));
+        if (points == 0) return;
+
+        // The first and the last point against the point queries of a facade with the same wave.
+        ReferenceFacade reference(f.wave);
+        for (const std::uint64_t k : {std::uint64_t{0}, points - 1}) {
+            velora_vec3 p;
+            if (positions) {
+                p = places[k];
+            } else {
+                const velora_vec2 q = gridPoint(grid, rows, k);
+                p = plane == VELORA_PLANE_XZ ? velora_vec3{q.x, 0.0, q.y} : velora_vec3{q.x, q.y, height};
+            }
+            double expected[3] = {};
+            dipoleQuery(reference.handle, quantity, t, p, expected);
+            checkPoint(buffer, static_cast<std::size_t>(k) * perPoint, expected, selectedMask(mask, dimension), k);
+        }
+    }
+
+    void chargeBatch(Charge& c) {
+        const std::uint8_t flags = in.byte();
+        if ((flags & 2) != 0) {
+            chargeBatchInto<float>(c, (flags & 1) != 0);
+        } else {
+            chargeBatchInto<double>(c, (flags & 1) != 0);
+        }
+    }
+
+    static std::size_t chargeDimension(velora_charge_quantity q) { return q == 2 ? 1 : (q <= 1 ? 2 : 3); }
+
+    template <typename T>
+    void chargeBatchInto(Charge& c, bool positions) {
+        currentOp = positions ? "charge field positions" : "charge field grid";
+        const auto quantity = static_cast<velora_charge_quantity>(in.byte() % 7) - 1;
+        const std::uint32_t mask = in.byte() % 9;
+        const double t = in.real();
+        const bool known = positions ? (quantity == 3 || quantity == 4) : (quantity >= 0 && quantity <= 2);
+        const std::size_t dimension = known ? chargeDimension(quantity) : 1;
+        const bool fits = known && maskFits(mask, dimension);
+        const std::size_t perPoint = fits ? std::popcount(selectedMask(mask, dimension)) : 1;
+
+        velora_plane_grid grid{};
+        RowRange rows;
+        std::vector<velora_vec3> places;
+        bool valid = fits;
+        std::uint64_t points;
+        if (positions) {
+            places.resize(in.byte() % 9);
+            for (auto& p : places) p = {in.real(), in.real(), in.real()};
+            points = places.size();
+        } else {
+            grid = readGrid(false);
+            rows = readRows(grid);
+            valid = valid && rows.valid(grid);
+            points = rows.points(grid);
+        }
+        const std::size_t capacity = readCapacity(points * perPoint);
+        GuardedBuffer<T> buffer(capacity);
+        // NULL is allowed for a destination of no capacity and for no positions.
+        const std::uint8_t nulls = in.byte();
+        T* out = capacity == 0 && (nulls & 1) != 0 ? nullptr : buffer.data();
+        const velora_vec3* at = places.empty() && (nulls & 2) != 0 ? nullptr : places.data();
+        size_t written = kUnwritten;
+
+        velora_status s;
+        if constexpr (std::is_same_v<T, float>) {
+            s = positions ? velora_charge_field_positions_f32(c.handle, quantity, mask, t, at, places.size(), out,
+                                                              capacity, &written)
+                          : velora_charge_field_grid_f32(c.handle, quantity, mask, t, &grid, rows.begin, rows.end, out,
+                                                         capacity, &written);
+        } else {
+            s = positions ? velora_charge_field_positions(c.handle, quantity, mask, t, at, places.size(), out, capacity,
+                                                          &written)
+                          : velora_charge_field_grid(c.handle, quantity, mask, t, &grid, rows.begin, rows.end, out,
+                                                     capacity, &written);
+        }
+        const velora_status want = !valid                          ? VELORA_ERROR_INVALID_ARGUMENT
+                                   : points > capacity / perPoint ? VELORA_ERROR_LENGTH
+                                                                  : VELORA_OK;
+        expectStatus(s, want, currentOp);
+        checkWrites(buffer, s, points, perPoint);
+        if (s != VELORA_OK) {
+            CHECK(written == kUnwritten);
+            return;
+        }
+        CHECK_MSG(written == points, "%zu points written of %llu", written, static_cast<unsigned long long>(points));
+        // The C interface has point queries for the planar quantities only.
+        if (points == 0 || positions) return;
+        for (const std::uint64_t k : {std::uint64_t{0}, points - 1}) {
+            const velora_vec2 p = gridPoint(grid, rows, k);
+            double expected[3] = {};
+            velora_vec2 v{};
+            velora_status q;
+            if (quantity == 2) {
+                q = velora_charge_field_magnetic_field(c.handle, t, p.x, p.y, &expected[0]);
+            } else {
+                q = quantity == 0 ? velora_charge_field_electric_field(c.handle, t, p.x, p.y, &v)
+                                  : velora_charge_field_electric_field_direction(c.handle, t, p.x, p.y, &v);
+                expected[0] = v.x, expected[1] = v.y;
+            }
+            expectStatus(q, VELORA_OK, "charge point query");
+            checkPoint(buffer, static_cast<std::size_t>(k) * perPoint, expected, selectedMask(mask, dimension), k);
+        }
+    }
+
+    void valuesPerPoint() {
+        currentOp = "values per point";
+        const bool dipole = in.byte() % 2 == 0;
+        const std::int32_t quantity = static_cast<std::int32_t>(in.byte() % 10) - 1;
+        const std::uint32_t mask = in.byte() % 9;
+        size_t n = kUnwritten;
+        const velora_status s = dipole ? velora_dipole_values_per_point(quantity, mask, &n)
+                                       : velora_charge_values_per_point(quantity, mask, &n);
+        const bool known = quantity >= 0 && quantity <= (dipole ? 6 : 4);
+        const std::size_t dimension = !known ? 1 : dipole ? (quantity == 6 ? 1 : 3) : chargeDimension(quantity);
+        const bool fits = known && maskFits(mask, dimension);
+        expectStatus(s, fits ? VELORA_OK : VELORA_ERROR_INVALID_ARGUMENT, currentOp);
+        if (fits) {
+            CHECK(n == static_cast<size_t>(std::popcount(selectedMask(mask, dimension))));
+        } else {
+            CHECK(n == kUnwritten);
+        }
+    }
+
+    // ---- Complete fields -----------------------------------------------------------------------
+
+    void completeQuery(CompleteSlot& d) {
+        const int kind = in.byte() % 5;
+        const double t = in.real(), x = in.real(), y = in.real(), z = in.real();
+        velora_vec3 v{kUntouched, kUntouched, kUntouched};
+        velora_vec3 terms[3] = {v, v, v};
+        double psi = kUntouched;
+        velora_status s;
+        switch (kind) {
+            case 0:
+                currentOp = "complete electric field";
+                s = velora_complete_dipole_electric_field(d.handle, t, x, y, z, &v);
+                break;
+            case 1:
+                currentOp = "complete magnetic field";
+                s = velora_complete_dipole_magnetic_field(d.handle, t, x, y, z, &v);
+                break;
+            case 2:
+                currentOp = "complete electric terms";
+                s = velora_complete_dipole_electric_field_terms(d.handle, t, x, y, z, &terms[0], &terms[1], &terms[2]);
+                break;
+            case 3:
+                currentOp = "complete magnetic terms";
+                s = velora_complete_dipole_magnetic_field_terms(d.handle, t, x, y, z, &terms[0], &terms[1], &terms[2]);
+                break;
+            default:
+                currentOp = "stream function";
+                s = velora_complete_dipole_stream_function(d.handle, t, x, z, &psi);
+                break;
+        }
+        expectStatus(s, VELORA_OK, currentOp);
+        if (kind != 2 && kind != 3) return;
+        // The radiation terms are the facade's fields of the same wave, bit for bit.
+        ReferenceFacade reference(d.wave);
+        double expected[3] = {};
+        dipoleQuery(reference.handle, kind == 2 ? 0 : 1, t, {x, y, z}, expected);
+        CHECK_MSG(sameValue(terms[2].x, expected[0]) && sameValue(terms[2].y, expected[1]) &&
+                      sameValue(terms[2].z, expected[2]),
+                  "radiation term (%g, %g, %g), the facade's field (%g, %g, %g)", terms[2].x, terms[2].y, terms[2].z,
+                  expected[0], expected[1], expected[2]);
+    }
+
+    // The grid forms of both complete models: E as (x, z) pairs, B as its y component.
+    template <typename Handle, typename Query>
+    void completeGrid(const Handle* handle, const char* name, Query&& query) {
+        const std::uint8_t flags = in.byte();
+        const bool electric = (flags & 1) != 0;
+        if ((flags & 2) != 0) {
+            completeGridInto<float>(handle, name, electric, query);
+        } else {
+            completeGridInto<double>(handle, name, electric, query);
+        }
+    }
+
+    template <typename T, typename Handle, typename Query>
+    void completeGridInto(const Handle* handle, const char* name, bool electric, Query& query) {
+        currentOp = name;
+        const double t = in.real();
+        const velora_plane_grid grid = readGrid(false);
+        const RowRange rows = readRows(grid);
+        const std::size_t perPoint = electric ? 2 : 1;
+        const std::uint64_t points = rows.points(grid);
+        const std::size_t capacity = readCapacity(points * perPoint);
+        GuardedBuffer<T> buffer(capacity);
+        const velora_status s = gridCall(handle, electric, t, &grid, rows, buffer.data(), capacity);
+        const velora_status want = !rows.valid(grid)               ? VELORA_ERROR_INVALID_ARGUMENT
+                                   : points > capacity / perPoint ? VELORA_ERROR_LENGTH
+                                                                  : VELORA_OK;
+        expectStatus(s, want, currentOp);
+        checkWrites(buffer, s, points, perPoint);
+        if (s != VELORA_OK || points == 0) return;
+        for (const std::uint64_t k : {std::uint64_t{0}, points - 1}) {
+            const velora_vec2 p = gridPoint(grid, rows, k);
+            velora_vec3 v{};
+            expectStatus(query(handle, electric, t, p.x, p.y, &v), VELORA_OK, "grid point query");
+            const double expected[3] = {electric ? v.x : v.y, v.z, 0.0};
+            checkPoint(buffer, static_cast<std::size_t>(k) * perPoint, expected, electric ? 3u : 1u, k);
+        }
+    }
+
+    template <typename T>
+    static velora_status gridCall(const velora_complete_dipole* d, bool electric, double t,
+                                  const velora_plane_grid* g, const RowRange& r, T* out, std::size_t capacity) {
+        if constexpr (std::is_same_v<T, float>) {
+            return electric ? velora_complete_dipole_electric_field_grid_f32(d, t, g, r.begin, r.end, out, capacity)
+                            : velora_complete_dipole_magnetic_field_grid_f32(d, t, g, r.begin, r.end, out, capacity);
+        } else {
+            return electric ? velora_complete_dipole_electric_field_grid(d, t, g, r.begin, r.end, out, capacity)
+                            : velora_complete_dipole_magnetic_field_grid(d, t, g, r.begin, r.end, out, capacity);
+        }
+    }
+
+    template <typename T>
+    static velora_status gridCall(const velora_retarded_charge* c, bool electric, double t,
+                                  const velora_plane_grid* g, const RowRange& r, T* out, std::size_t capacity) {
+        if constexpr (std::is_same_v<T, float>) {
+            return electric ? velora_retarded_charge_electric_field_grid_f32(c, t, g, r.begin, r.end, out, capacity)
+                            : velora_retarded_charge_magnetic_field_grid_f32(c, t, g, r.begin, r.end, out, capacity);
+        } else {
+            return electric ? velora_retarded_charge_electric_field_grid(c, t, g, r.begin, r.end, out, capacity)
+                            : velora_retarded_charge_magnetic_field_grid(c, t, g, r.begin, r.end, out, capacity);
+        }
+    }
+
+    static velora_status completePointQuery(const velora_complete_dipole* d, bool electric, double t, double x,
+                                            double z, velora_vec3* out) {
+        return electric ? velora_complete_dipole_electric_field(d, t, x, 0.0, z, out)
+                        : velora_complete_dipole_magnetic_field(d, t, x, 0.0, z, out);
+    }
+
+    static velora_status retardedPointQuery(const velora_retarded_charge* c, bool electric, double t, double x,
+                                            double z, velora_vec3* out) {
+        return electric ? velora_retarded_charge_electric_field(c, t, x, 0.0, z, out)
+                        : velora_retarded_charge_magnetic_field(c, t, x, 0.0, z, out);
+    }
+
+    void retardedQuery(RetardedSlot& r) {
+        const int kind = in.byte() % 4;
+        const double t = in.real(), x = in.real(), y = in.real(), z = in.real();
+        double d = kUntouched;
+        velora_vec3 v{kUntouched, kUntouched, kUntouched};
+        velora_status s;
+        switch (kind) {
+            case 0:
+                currentOp = "retarded charge z";
+                s = velora_retarded_charge_z_coordinate(r.handle, t, &d);
+                CHECK_MSG(!(std::fabs(d) > std::fabs(r.amplitude)), "z %g beyond amplitude %g", d, r.amplitude);
+                break;
+            case 1:
+                currentOp = "retarded time";
+                s = velora_retarded_charge_retarded_time(r.handle, t, x, y, z, &d);
+                break;
+            case 2:
+                currentOp = "retarded electric field";
+                s = velora_retarded_charge_electric_field(r.handle, t, x, y, z, &v);
+                break;
+            default:
+                currentOp = "retarded magnetic field";
+                s = velora_retarded_charge_magnetic_field(r.handle, t, x, y, z, &v);
+                break;
+        }
+        expectStatus(s, VELORA_OK, currentOp);
+    }
+
+    // ---- Field lines ---------------------------------------------------------------------------
+
+    struct LinesView {
+        const velora_vec2* points = nullptr;
+        std::size_t pointCount = 0;
+        const size_t* starts = nullptr;
+        std::size_t startCount = 0;
+        std::uint64_t hash = 0;
+    };
+
+    static LinesView readLines(const velora_field_lines* lines) {
+        LinesView v;
+        size_t n = 7;
+        expectStatus(velora_field_lines_points(lines, &v.points, &n), VELORA_OK, "field lines points");
+        v.pointCount = n;
+        expectStatus(velora_field_lines_starts(lines, &v.starts, &n), VELORA_OK, "field lines starts");
+        v.startCount = n;
+        CHECK(v.points != nullptr || v.pointCount == 0);
+        // line_count + 1 offsets from 0 up to the point count, never backwards.
+        CHECK_MSG(v.starts != nullptr && v.startCount >= 1 && v.starts[0] == 0 &&
+                      v.starts[v.startCount - 1] == v.pointCount,
+                  "%zu line starts for %zu points", v.startCount, v.pointCount);
+        for (std::size_t i = 1; i < v.startCount; ++i) CHECK(v.starts[i - 1] <= v.starts[i]);
+        v.hash = hashOf({v.points, v.pointCount, sizeof(velora_vec2)}) * 31 +
+                 hashOf({v.starts, v.startCount, sizeof(size_t)});
+        return v;
+    }
+
+    // A refused refill leaves the lines as they were; an accepted one gives well-formed lines of
+    // finite points, inside `box` (x0, z0, x1, z1) when it is given.
+    void afterLines(LinesSlot& l, velora_status s, bool valid, const double* box) {
+        expectStatus(s, valid ? VELORA_OK : VELORA_ERROR_INVALID_ARGUMENT, currentOp);
+        const LinesView v = readLines(l.handle);
+        if (s != VELORA_OK) {
+            CHECK_MSG(v.hash == l.hash, "a refused %s changed the lines", currentOp);
+            return;
+        }
+        l.hash = v.hash;
+        for (std::size_t i = 0; i < v.pointCount; ++i) {
+            const velora_vec2 p = v.points[i];
+            CHECK_MSG(std::isfinite(p.x) && std::isfinite(p.y), "line point %zu is (%g, %g)", i, p.x, p.y);
+            if (box == nullptr) continue;
+            const double slack = 1e-9 * (std::fabs(box[2] - box[0]) + std::fabs(box[3] - box[1]));
+            CHECK_MSG(p.x >= box[0] - slack && p.x <= box[2] + slack && p.y >= box[1] - slack &&
+                          p.y <= box[3] + slack,
+                      "line point %zu (%g, %g) outside the grid", i, p.x, p.y);
+        }
+    }
+
+    void dipoleLines(CompleteSlot& d, LinesSlot& l) {
+        currentOp = "dipole field lines";
+        static constexpr std::array<std::uint32_t, 8> levels = {0u, 1u, 2u, 3u, 8u, 1024u, 1025u, 0xffffffffu};
+        const double t = in.real();
+        const velora_plane_grid g = readGrid(true);
+        const double step = in.real();
+        const std::uint32_t count = levels[in.byte() % levels.size()];
+        const double radius = in.real();
+        const velora_status s = velora_complete_dipole_field_lines(d.handle, t, &g, step, count, radius, l.handle);
+        const std::uint64_t nodes = std::uint64_t{g.columns} * g.rows;
+        const bool shape = g.columns >= 2 && g.rows >= 2 && nodes <= (std::uint64_t{1} << 20);
+        const bool valid = std::isfinite(t) && shape && std::isfinite(g.origin_x) && std::isfinite(g.origin_y) &&
+                           std::isfinite(g.spacing_x) && std::isfinite(g.spacing_y) && g.spacing_x > 0.0 &&
+                           g.spacing_y > 0.0 && std::isfinite(step) && step > 0.0 && count >= 1 && count <= 1024 &&
+                           std::uint64_t{g.columns - 1} * (g.rows - 1) * 2 * count <= (std::uint64_t{1} << 24) &&
+                           std::isfinite(radius) && radius >= 0.0;
+        double box[4] = {};
+        if (shape) {
+            box[0] = g.origin_x;
+            box[1] = g.origin_y;
+            box[2] = g.origin_x + static_cast<double>(g.columns - 1) * g.spacing_x;
+            box[3] = g.origin_y + static_cast<double>(g.rows - 1) * g.spacing_y;
+        }
+        afterLines(l, s, valid, std::isfinite(box[2] - box[0]) && std::isfinite(box[3] - box[1]) ? box : nullptr);
+    }
+
+    void chargeLines(RetardedSlot& r, LinesSlot& l) {
+        currentOp = "charge field lines";
+        // Accepted combinations stay a few hundred steps; the refused ones lie just past each limit.
+        static constexpr std::array<std::uint32_t, 8> seeds = {0u, 1u, 2u, 3u, 8u, 1025u, 0xffffffffu, 5u};
+        static constexpr std::array<std::uint32_t, 8> steps = {0u, 1u, 2u, 16u, 64u, 100001u, 0xffffffffu, 7u};
+        const double t = in.real(), x0 = in.real(), z0 = in.real(), x1 = in.real(), z1 = in.real();
+        const std::uint32_t seedCount = seeds[in.byte() % seeds.size()];
+        const double seedRadius = in.real(), tolerance = in.real();
+        const std::uint32_t maxSteps = steps[in.byte() % steps.size()];
+        const velora_status s = velora_retarded_charge_field_lines(r.handle, t, x0, z0, x1, z1, seedCount, seedRadius,
+                                                                   tolerance, maxSteps, l.handle);
+        const bool valid = std::isfinite(t) && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(z0) &&
+                           std::isfinite(z1) && x0 < x1 && z0 < z1 && std::isfinite(x1 - x0) &&
+                           std::isfinite(z1 - z0) && seedCount >= 1 && seedCount <= 1024 &&
+                           std::isfinite(seedRadius) && seedRadius > 0.0 && std::isfinite(tolerance) &&
+                           tolerance >= 1e-12 && maxSteps >= 1 && maxSteps <= 100000 &&
+                           std::uint64_t{seedCount} * maxSteps <= (std::uint64_t{1} << 22);
+        // A seed may lie outside the view, so only finiteness is checked of the points.
+        afterLines(l, s, valid, nullptr);
+    }
+
+    void linesRead(LinesSlot& l) {
+        currentOp = "field lines read";
+        CHECK_MSG(readLines(l.handle).hash == l.hash, "field lines changed while only read");
+    }
+
+    // Calls one entry point of the grids, complete fields or field lines with one NULL pointer that
+    // must not be NULL; each must fail with the invalid-argument status and write nothing.
+    void gridNullArgument(int slot) {
+        currentOp = "grid null argument";
+        const int entry = in.byte() % 38;
+        const velora_em_field* f = emField(slot).handle;
+        const velora_charge_field* c = charge(slot).handle;
+        const velora_complete_dipole* d = complete(slot).handle;
+        const velora_retarded_charge* r = retarded(slot).handle;
+        LinesSlot& l = linesAt(slot);
+        const velora_plane_grid g{-1.0, -1.0, 1.0, 1.0, 3, 3};
+        const velora_vec3 places[2] = {{1.0, 2.0, 3.0}, {0.0, 0.0, 0.0}};
+        GuardedBuffer<double> doubles(27);
+        GuardedBuffer<float> floats(27);
+        size_t written = kUnwritten;
+        double scalar = kUntouched;
+        velora_vec3 v{kUntouched, kUntouched, kUntouched};
+        velora_vec3 w = v;
+        const velora_vec2* points = nullptr;
+        const size_t* starts = nullptr;
+        size_t length = kUnwritten;
+
+        velora_status s;
+        switch (entry) {
+            case 0: s = velora_em_field_create(1, 1, 1, nullptr); break;
+            case 1: s = velora_dipole_values_per_point(VELORA_DIPOLE_INTENSITY, 0, nullptr); break;
+            case 2: s = velora_charge_values_per_point(VELORA_CHARGE_MAGNETIC_FIELD, 0, nullptr); break;
+            case 3:
+                s = velora_em_field_grid(nullptr, 0, 0, 0, VELORA_PLANE_XZ, 0, &g, 0, 3, doubles.data(), 27,
+                                         &written);
+                break;
+            case 4:
+                s = velora_em_field_grid(f, 0, 0, 0, VELORA_PLANE_XZ, 0, nullptr, 0, 0, doubles.data(), 27, &written);
+                break;
+            case 5: s = velora_em_field_grid(f, 0, 0, 0, VELORA_PLANE_XY, 1, &g, 0, 3, nullptr, 27, &written); break;
+            case 6:
+                s = velora_em_field_grid_f32(f, 6, 0, 0, VELORA_PLANE_XZ, 0, &g, 0, 3, floats.data(), 27, nullptr);
+                break;
+            case 7: s = velora_em_field_positions(nullptr, 0, 0, 0, places, 2, doubles.data(), 27, &written); break;
+            case 8: s = velora_em_field_positions(f, 0, 0, 0, nullptr, 2, doubles.data(), 27, &written); break;
+            case 9: s = velora_em_field_positions_f32(f, 0, 0, 0, places, 2, floats.data(), 27, nullptr); break;
+            case 10: s = velora_charge_field_grid(nullptr, 0, 0, 0, &g, 0, 3, doubles.data(), 27, &written); break;
+            case 11: s = velora_charge_field_grid_f32(c, 0, 0, 0, nullptr, 0, 0, floats.data(), 27, &written); break;
+            case 12: s = velora_charge_field_positions(c, 3, 0, 0, nullptr, 1, doubles.data(), 27, &written); break;
+            case 13: s = velora_charge_field_positions_f32(c, 3, 0, 0, places, 1, nullptr, 3, &written); break;
+            case 14: s = velora_complete_dipole_create(1, 1, 1, nullptr); break;
+            case 15: s = velora_complete_dipole_electric_field(nullptr, 0, 1, 1, 1, &v); break;
+            case 16: s = velora_complete_dipole_magnetic_field(d, 0, 1, 1, 1, nullptr); break;
+            case 17: s = velora_complete_dipole_electric_field_terms(d, 0, 1, 1, 1, &v, nullptr, &w); break;
+            case 18: s = velora_complete_dipole_magnetic_field_terms(nullptr, 0, 1, 1, 1, &v, &w, &w); break;
+            case 19: s = velora_complete_dipole_stream_function(d, 0, 1, 1, nullptr); break;
+            // A destination is never optional here, even for no rows.
+            case 20: s = velora_complete_dipole_electric_field_grid(d, 0, &g, 0, 0, nullptr, 0); break;
+            case 21: s = velora_complete_dipole_magnetic_field_grid_f32(d, 0, nullptr, 0, 3, floats.data(), 27); break;
+            case 22: s = velora_retarded_charge_create(1, 0.5, 1, 1, nullptr); break;
+            case 23: s = velora_retarded_charge_z_coordinate(nullptr, 0, &scalar); break;
+            case 24: s = velora_retarded_charge_retarded_time(r, 0, 1, 1, 1, nullptr); break;
+            case 25: s = velora_retarded_charge_electric_field(nullptr, 0, 1, 1, 1, &v); break;
+            case 26: s = velora_retarded_charge_magnetic_field(r, 0, 1, 1, 1, nullptr); break;
+            case 27: s = velora_retarded_charge_electric_field_grid_f32(nullptr, 0, &g, 0, 3, floats.data(), 27); break;
+            case 28: s = velora_retarded_charge_magnetic_field_grid(r, 0, &g, 0, 3, nullptr, 27); break;
+            case 29: s = velora_complete_dipole_field_lines(d, 0, &g, 0.1, 4, 0.5, nullptr); break;
+            case 30: s = velora_complete_dipole_field_lines(nullptr, 0, &g, 0.1, 4, 0.5, l.handle); break;
+            case 31: s = velora_complete_dipole_field_lines(d, 0, nullptr, 0.1, 4, 0.5, l.handle); break;
+            case 32: s = velora_retarded_charge_field_lines(nullptr, 0, -1, -1, 1, 1, 2, 0.1, 1e-3, 8, l.handle); break;
+            case 33: s = velora_retarded_charge_field_lines(r, 0, -1, -1, 1, 1, 2, 0.1, 1e-3, 8, nullptr); break;
+            case 34: s = velora_field_lines_create(nullptr); break;
+            case 35: s = velora_field_lines_points(l.handle, nullptr, &length); break;
+            case 36: s = velora_field_lines_starts(nullptr, &starts, &length); break;
+            default:
+                // Releasing NULL does nothing.
+                velora_em_field_destroy(nullptr);
+                velora_complete_dipole_destroy(nullptr);
+                velora_retarded_charge_destroy(nullptr);
+                velora_field_lines_destroy(nullptr);
+                s = velora_field_lines_points(l.handle, &points, nullptr);
+                break;
+        }
+        CHECK_MSG(s == VELORA_ERROR_INVALID_ARGUMENT, "grid entry %d with a NULL pointer returned %d", entry, s);
+        expectMessage();
+        CHECK(doubles.untouchedFrom(0) && floats.untouchedFrom(0) && written == kUnwritten);
+        CHECK(same(scalar, kUntouched) && same(v.x, kUntouched) && same(v.z, kUntouched) && same(w.y, kUntouched));
+        CHECK(points == nullptr && starts == nullptr && length == kUnwritten);
+        CHECK(readLines(l.handle).hash == l.hash);
+    }
+
     // ---- Lifetimes -----------------------------------------------------------------------------
 
     Facade& facade(int slot) {
@@ -932,6 +1751,97 @@ private:
         p = Projected{};
     }
 
+    EmFieldSlot& emField(int slot) {
+        if (emFields[slot].handle == nullptr) createEmField(emFields[slot], {1.0, 1.0, 1.0});
+        return emFields[slot];
+    }
+    CompleteSlot& complete(int slot) {
+        if (completes[slot].handle == nullptr) createComplete(completes[slot], {1.0, 1.0, 1.0});
+        return completes[slot];
+    }
+    RetardedSlot& retarded(int slot) {
+        if (retardeds[slot].handle == nullptr) {
+            CHECK(createRetarded(retardeds[slot], 1.0, 0.5, 1.0, 1.0));
+        }
+        return retardeds[slot];
+    }
+    LinesSlot& linesAt(int slot) {
+        if (fieldLines[slot].handle == nullptr) createLines(fieldLines[slot]);
+        return fieldLines[slot];
+    }
+
+    void createEmField(EmFieldSlot& f, const Wave& wave) {
+        velora_em_field* h = nullptr;
+        expectStatus(velora_em_field_create(wave.w, wave.c, wave.p0, &h), VELORA_OK, "em field create");
+        CHECK(h != nullptr);
+        ++live;
+        f = EmFieldSlot{h, wave};
+    }
+    void destroyEmField(EmFieldSlot& f) {
+        if (f.handle == nullptr) return;
+        velora_em_field_destroy(f.handle);
+        --live;
+        f = EmFieldSlot{};
+    }
+
+    void createComplete(CompleteSlot& d, const Wave& wave) {
+        velora_complete_dipole* h = nullptr;
+        expectStatus(velora_complete_dipole_create(wave.w, wave.c, wave.p0, &h), VELORA_OK, "complete dipole create");
+        CHECK(h != nullptr);
+        ++live;
+        d = CompleteSlot{h, wave};
+    }
+    void destroyComplete(CompleteSlot& d) {
+        if (d.handle == nullptr) return;
+        velora_complete_dipole_destroy(d.handle);
+        --live;
+        d = CompleteSlot{};
+    }
+
+    // The exact charge field is refused unless every parameter is finite, c > 0 and |A·ω| < c;
+    // false for a refused one, which leaves the out-parameter alone.
+    bool createRetarded(RetardedSlot& r, double q, double a, double w, double c) {
+        static int sentinel;
+        auto* const untouched = reinterpret_cast<velora_retarded_charge*>(&sentinel);
+        velora_retarded_charge* h = untouched;
+        const velora_status s = velora_retarded_charge_create(q, a, w, c, &h);
+        const bool valid = std::isfinite(q) && std::isfinite(a) && std::isfinite(w) && std::isfinite(c) && c > 0.0 &&
+                           std::fabs(a * w) < c;
+        expectStatus(s, valid ? VELORA_OK : VELORA_ERROR_INVALID_ARGUMENT, "retarded charge create");
+        if (!valid) {
+            CHECK(h == untouched);
+            return false;
+        }
+        CHECK(h != nullptr && h != untouched);
+        ++live;
+        r = RetardedSlot{h, a};
+        return true;
+    }
+    void destroyRetarded(RetardedSlot& r) {
+        if (r.handle == nullptr) return;
+        velora_retarded_charge_destroy(r.handle);
+        --live;
+        r = RetardedSlot{};
+    }
+
+    void createLines(LinesSlot& l) {
+        velora_field_lines* h = nullptr;
+        expectStatus(velora_field_lines_create(&h), VELORA_OK, "field lines create");
+        CHECK(h != nullptr);
+        ++live;
+        l = LinesSlot{h, 0};
+        const LinesView v = readLines(h);
+        CHECK_MSG(v.pointCount == 0 && v.startCount == 1, "new field lines: %zu points, %zu starts", v.pointCount,
+                  v.startCount);
+        l.hash = v.hash;
+    }
+    void destroyLines(LinesSlot& l) {
+        if (l.handle == nullptr) return;
+        velora_field_lines_destroy(l.handle);
+        --live;
+        l = LinesSlot{};
+    }
+
     Input in;
     const std::int64_t liveAtStart;
     std::int64_t live;
@@ -939,6 +1849,10 @@ private:
     std::array<PointList, 3> lists{};
     std::array<Charge, 2> charges{};
     std::array<Projected, 2> projected{};
+    std::array<EmFieldSlot, 2> emFields{};
+    std::array<CompleteSlot, 2> completes{};
+    std::array<RetardedSlot, 2> retardeds{};
+    std::array<LinesSlot, 2> fieldLines{};
 };
 
 }  // namespace

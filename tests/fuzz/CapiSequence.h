@@ -1,7 +1,8 @@
 #pragma once
 
 // Plays arbitrary bytes as a sequence of C interface calls on facades, charge fields, projected
-// charges and point lists, and checks after each call what must always hold. Shared by the
+// charges, point lists, the batch calls over grids and positions, the complete fields and their
+// field lines, and checks after each call what must always hold. Shared by the
 // libFuzzer targets and by the native test that replays the committed corpus.
 
 #include <cstddef>

@@ -12,7 +12,10 @@ import struct
 # Op numbers, in the order of Sequence::Op.
 (API_CREATE, API_DESTROY, SET_WAVE, SET_UP_XY, DIPOLE, POINT_QUERY, DIRECTION, PHASE, INTENSITY,
  AMPLITUDES, READ_LIST, READ_RADII, PLOT, LIST_DATA, LIST_DESTROY, CHARGE_CREATE, CHARGE_DESTROY,
- CHARGE_QUERY, PROJ_CREATE, PROJ_DESTROY, SET_OBSERVATION, PROJ_QUERY, NULL_ARG, LAST_ERROR) = range(24)
+ CHARGE_QUERY, PROJ_CREATE, PROJ_DESTROY, SET_OBSERVATION, PROJ_QUERY, NULL_ARG, LAST_ERROR,
+ EM_CREATE, EM_DESTROY, DIPOLE_BATCH, CHARGE_BATCH, VALUES_PER_POINT, COMPLETE_CREATE, COMPLETE_DESTROY,
+ COMPLETE_QUERY, COMPLETE_GRID, RETARDED_CREATE, RETARDED_DESTROY, RETARDED_QUERY, RETARDED_GRID, LINES_CREATE,
+ LINES_DESTROY, DIPOLE_LINES, CHARGE_LINES, LINES_READ, GRID_NULL_ARG) = range(43)
 
 # Input::real's table of special values, by name.
 SPECIALS = ["0", "-0", "1", "-1", "0.5", "2", "3", "4", "5", "-3",
@@ -40,6 +43,11 @@ def count(n):
     if n in COUNTS:
         return bytes([0x40 + COUNTS.index(n)])
     return bytes([0x80]) + struct.pack("<I", n)
+
+
+def grid(ox, oz, sx, sz, columns, rows):
+    """A plane grid: Sequence::dimension reads a byte below 0xe0 as that byte modulo 17."""
+    return real(ox) + real(oz) + real(sx) + real(sz) + bytes([columns, rows])
 
 
 def op(code, slot=0, *args):
@@ -109,6 +117,54 @@ SEEDS = {
     + op(LIST_DESTROY, 0, bytes([0])) + op(API_DESTROY, 0) + op(API_DESTROY, 0)
     + op(CHARGE_CREATE, 0, real(1), real(2), real(3)) + op(CHARGE_CREATE, 0, real(1), real(2), real(3))
     + op(PROJ_CREATE, 0, real(1), real(2), real(3), real(4), real(5), real(6)) + op(LIST_DATA, 0, bytes([1])),
+    # Batches of every dipole quantity over both planes and positions, doubles and floats, with
+    # capacities exact, one short and generous (Sequence::readCapacity's modes 0, 1, 2).
+    "dipole-batches": op(EM_CREATE, 0, real(1), real(1), real(1))
+    + b"".join(op(DIPOLE_BATCH, 0, bytes([flags, q + 1, mask, plane]), real(0.5), real(2),
+                  grid(-2, -2, 0.5, 0.5, 9, 9), bytes([0, cap, 0]))
+               for flags in (0, 2) for q in range(7) for mask in (0, 5) for plane in (0, 1) for cap in (0, 1))
+    + b"".join(op(DIPOLE_BATCH, 0, bytes([flags, q + 1, 0, 0]), real("pi"), real(0), bytes([4]),
+                  real(0), real(0), real(0), real(3), real(0), real(4), real("nan"), real(1), real(1),
+                  real("inf"), real(0), real(0), bytes([2, 3, 0]))
+               for flags in (1, 3) for q in range(7)),
+    "batch-refusals": op(DIPOLE_BATCH, 1, bytes([0, 0, 0, 2]), real(0), real(0), grid(0, 0, 1, 1, 4, 4),
+                         bytes([0, 0, 0]))
+    + op(DIPOLE_BATCH, 1, bytes([0, 8, 0, 0]), real(0), real(0), grid(0, 0, 1, 1, 4, 4), bytes([0, 0, 0]))
+    + op(DIPOLE_BATCH, 1, bytes([0, 1, 8, 0]), real(0), real(0), grid(0, 0, 1, 1, 4, 4), bytes([0, 0, 0]))
+    + op(DIPOLE_BATCH, 1, bytes([0, 1, 0, 0]), real(0), real(0), grid(0, 0, 1, 1, 4, 4), bytes([1, 0, 0]))
+    + op(DIPOLE_BATCH, 1, bytes([0, 1, 0, 0]), real(0), real(0), grid(0, 0, 1, 1, 4, 4), bytes([2, 0, 0]))
+    + op(DIPOLE_BATCH, 1, bytes([2, 1, 0, 0]), real(0), real(0), real(0), real(0), real(1), real(1),
+         bytes([0xe0, 0xe0, 0, 0, 0, 0]))
+    + op(CHARGE_BATCH, 0, bytes([0, 4, 0]), real(0), grid(0, 0, 1, 1, 3, 3), bytes([0, 0, 0]))
+    + op(CHARGE_BATCH, 0, bytes([1, 1, 0]), real(0), bytes([1]), real(1), real(1), real(1), bytes([0, 0]))
+    + b"".join(op(VALUES_PER_POINT, 0, bytes([d, q, m])) for d in range(2) for q in range(10) for m in (0, 3, 8)),
+    "charge-batches": op(CHARGE_CREATE, 0, real(-2), real(1), real(1))
+    + b"".join(op(CHARGE_BATCH, 0, bytes([flags, q + 1, mask]), real("pi/2"), grid(-2, -2, 0.5, 0.5, 9, 9),
+                  bytes([0, 0, 0]))
+               for flags in (0, 2) for q in range(3) for mask in (0, 1))
+    + b"".join(op(CHARGE_BATCH, 0, bytes([flags, q + 1, 0]), real(0.5), bytes([2]),
+                  real(3), real(0), real(4), real(0), real(0), real(1), bytes([0, 0]))
+               for flags in (1, 3) for q in (3, 4)),
+    "complete-fields": op(COMPLETE_CREATE, 0, real(1), real(1), real(1))
+    + b"".join(op(COMPLETE_QUERY, 0, bytes([k]), real(0.5), real(3), real(0), real(4)) for k in range(5))
+    + b"".join(op(COMPLETE_QUERY, 0, bytes([k]), real(0), real("-0"), real(0), real(0)) for k in range(5))
+    + b"".join(op(COMPLETE_GRID, 0, bytes([flags]), real(0.25), grid(-4, -4, 0.5, 0.5, 16, 16), bytes([0, 0]))
+               for flags in range(4))
+    + op(COMPLETE_GRID, 0, bytes([1]), real(0), grid(-1, -1, 1, 1, 3, 3), bytes([1, 0]))
+    + op(COMPLETE_CREATE, 1, real("1e-8"), real(1), real(-1))
+    + op(COMPLETE_QUERY, 1, bytes([2]), real(1e8), real(1e160), real(0), real(1))
+    + op(DIPOLE_LINES, 0, bytes([0]), real(0.5), grid(-4, -4, 0.5, 0.5, 16, 16), real(0.1), bytes([4]), real(0.5))
+    + op(LINES_READ, 0) + op(DIPOLE_LINES, 0, bytes([0]), real(0.5), grid(-4, -4, 0.5, 0.5, 1, 16), real(0.1),
+                             bytes([4]), real(0.5)) + op(LINES_READ, 0),
+    "retarded-charge": op(RETARDED_CREATE, 0, real(1), real(0.5), real(1), real(1))
+    + op(RETARDED_CREATE, 1, real(1), real(1), real(1), real(1))
+    + b"".join(op(RETARDED_QUERY, 0, bytes([k]), real(0.5), real(3), real(0), real(4)) for k in range(4))
+    + b"".join(op(RETARDED_GRID, 0, bytes([flags]), real(0.25), grid(-2, -2, 0.25, 0.25, 16, 16), bytes([0, 0]))
+               for flags in range(4))
+    + op(CHARGE_LINES, 0, bytes([1]), real(0), real(-4), real(-4), real(4), real(4), bytes([4]), real(0.25),
+         real(0.0072), bytes([4]))
+    + op(LINES_READ, 1) + op(LINES_DESTROY, 1) + op(RETARDED_DESTROY, 0),
+    "grid-null-arguments": b"".join(op(GRID_NULL_ARG, k % 2, bytes([k])) for k in range(38)),
 }
 
 
