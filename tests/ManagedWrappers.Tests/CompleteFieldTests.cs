@@ -70,17 +70,18 @@ public class CompleteFieldTests
         {
             if (ofDipole)
             {
-                dipole.ElectricFieldGrid(Tt, Grid, 0, Grid.Rows, ed);
-                dipole.ElectricFieldGrid(Tt, Grid, ef);
-                dipole.MagneticFieldGrid(Tt, Grid, 0, Grid.Rows, bd);
-                dipole.MagneticFieldGrid(Tt, Grid, bf);
+                // Each form returns the points it wrote, as the batches of DipoleFieldGrid do.
+                Assert.Equal(points, dipole.ElectricFieldGrid(Tt, Grid, 0, Grid.Rows, ed));
+                Assert.Equal(points, dipole.ElectricFieldGrid(Tt, Grid, ef));
+                Assert.Equal(points, dipole.MagneticFieldGrid(Tt, Grid, bd));
+                Assert.Equal(points, dipole.MagneticFieldGrid(Tt, Grid, bf));
             }
             else
             {
-                charge.ElectricFieldGrid(Tt, Grid, 0, Grid.Rows, ed);
-                charge.ElectricFieldGrid(Tt, Grid, ef);
-                charge.MagneticFieldGrid(Tt, Grid, 0, Grid.Rows, bd);
-                charge.MagneticFieldGrid(Tt, Grid, bf);
+                Assert.Equal(points, charge.ElectricFieldGrid(Tt, Grid, ed));
+                Assert.Equal(points, charge.ElectricFieldGrid(Tt, Grid, ef));
+                Assert.Equal(points, charge.MagneticFieldGrid(Tt, Grid, 0, Grid.Rows, bd));
+                Assert.Equal(points, charge.MagneticFieldGrid(Tt, Grid, bf));
             }
             for (int k = 0; k < points; k++)
             {
@@ -102,14 +103,14 @@ public class CompleteFieldTests
         using var dipole = new CompleteDipoleField(3.0, 1.5);
         var buffer = new float[2 * 17 * 3];
         Array.Fill(buffer, 7f);
-        dipole.ElectricFieldGrid(Tt, Grid, 4, 7, buffer);
+        Assert.Equal(17 * 3, dipole.ElectricFieldGrid(Tt, Grid, 4, 7, buffer));
         Assert.DoesNotContain(7f, buffer);
         Array.Fill(buffer, 7f);
         Assert.Throws<ArgumentOutOfRangeException>(() => dipole.ElectricFieldGrid(Tt, Grid, 4, 8, buffer));
         Assert.Throws<ArgumentOutOfRangeException>(() => dipole.MagneticFieldGrid(Tt, Grid, buffer.AsSpan(0, 17 * 15 - 1)));
         Assert.Throws<ArgumentException>(() => dipole.ElectricFieldGrid(Tt, Grid, 10, 16, buffer));
         Assert.All(buffer, v => Assert.Equal(7f, v));
-        dipole.MagneticFieldGrid(Tt, Grid, 3, 3, Span<float>.Empty);
+        Assert.Equal(0, dipole.MagneticFieldGrid(Tt, Grid, 3, 3, Span<float>.Empty));
     }
 
     [Fact]

@@ -54,28 +54,36 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
         return psi;
     }
 
-    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest.</summary>
-    public void ElectricFieldGrid(double t, PlaneGrid grid, Span<float> destination) =>
+    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest; returns the points written.</summary>
+    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
         ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
 
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest.</summary>
-    public void ElectricFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
+    /// <summary>E_x, E_z of every grid point, interleaved; returns the points written.</summary>
+    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
+        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+
+    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest; returns the points written.</summary>
+    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
         GridDestination.Fill(&velora_complete_dipole_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved.</summary>
-    public void ElectricFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
+    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved; returns the points written.</summary>
+    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
         GridDestination.Fill(&velora_complete_dipole_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
-    /// <summary>B_y of every grid point, rounded to nearest.</summary>
-    public void MagneticFieldGrid(double t, PlaneGrid grid, Span<float> destination) =>
+    /// <summary>B_y of every grid point, rounded to nearest; returns the points written.</summary>
+    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
         MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
 
-    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest.</summary>
-    public void MagneticFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
+    /// <summary>B_y of every grid point; returns the points written.</summary>
+    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
+        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
+
+    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest; returns the points written.</summary>
+    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
         GridDestination.Fill(&velora_complete_dipole_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
-    /// <summary>B_y of rows [rowBegin, rowEnd).</summary>
-    public void MagneticFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
+    /// <summary>B_y of rows [rowBegin, rowEnd); returns the points written.</summary>
+    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
         GridDestination.Fill(&velora_complete_dipole_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
     /// <summary>
@@ -86,11 +94,12 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
     /// levelStep = ω·p0/(c·n) draws n lines in each loop that leaves the dipole.
     /// </summary>
     /// <exception cref="ArgumentException">An argument outside those ranges; nothing is changed.</exception>
-    public void CalculateFieldLines(double t, PlaneGrid grid, double levelStep, uint levelCount, double sourceRadius, FieldLines lines)
+    public void CalculateFieldLines(double t, in PlaneGrid grid, double levelStep, uint levelCount, double sourceRadius, FieldLines lines)
     {
         // A disposed wrapper reports that first, whatever else is wrong with the call.
         IntPtr self = GetInstance();
         ArgumentNullException.ThrowIfNull(lines);
-        Ensure(velora_complete_dipole_field_lines(self, t, &grid, levelStep, levelCount, sourceRadius, lines.GetInstance()));
+        PlaneGrid view = grid;
+        Ensure(velora_complete_dipole_field_lines(self, t, &view, levelStep, levelCount, sourceRadius, lines.GetInstance()));
     }
 }

@@ -3,11 +3,14 @@ using static ManagedWrappers.NativeStatus;
 
 namespace ManagedWrappers;
 
-/// <summary>Passes a caller's span to a grid form of the C interface as pointer and capacity.</summary>
+/// <summary>
+/// Passes a caller's span to a grid form of the C interface as pointer and capacity; returns the
+/// number of points written, as the batch calls of <see cref="DipoleFieldGrid"/> do.
+/// </summary>
 internal static unsafe class GridDestination
 {
-    internal static void Fill<T>(delegate*<IntPtr, double, PlaneGrid*, uint, uint, T*, nuint, NativeStatusCode> fill, IntPtr handle,
-                                 double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<T> destination)
+    internal static int Fill<T>(delegate*<IntPtr, double, PlaneGrid*, uint, uint, T*, nuint, NativeStatusCode> fill, IntPtr handle,
+                                double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<T> destination)
         where T : unmanaged
     {
         // The interface refuses a null buffer even for no rows, and an empty span may have none.
@@ -16,5 +19,7 @@ internal static unsafe class GridDestination
         {
             Ensure(fill(handle, t, &grid, rowBegin, rowEnd, destination.IsEmpty ? &none : data, (nuint)destination.Length));
         }
+        // Accepted, so the rows lie in the grid and their points fit the span: no overflow.
+        return (int)((ulong)(rowEnd - rowBegin) * grid.Columns);
     }
 }

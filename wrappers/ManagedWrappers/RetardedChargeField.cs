@@ -55,28 +55,36 @@ public unsafe class RetardedChargeField : ManagedWrapperBase<Velora.RetardedChar
         return (float)b.Y;
     }
 
-    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest.</summary>
-    public void ElectricFieldGrid(double t, PlaneGrid grid, Span<float> destination) =>
+    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest; returns the points written.</summary>
+    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
         ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
 
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest.</summary>
-    public void ElectricFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
+    /// <summary>E_x, E_z of every grid point, interleaved; returns the points written.</summary>
+    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
+        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+
+    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest; returns the points written.</summary>
+    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
         GridDestination.Fill(&velora_retarded_charge_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved.</summary>
-    public void ElectricFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
+    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved; returns the points written.</summary>
+    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
         GridDestination.Fill(&velora_retarded_charge_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
-    /// <summary>B_y of every grid point, rounded to nearest.</summary>
-    public void MagneticFieldGrid(double t, PlaneGrid grid, Span<float> destination) =>
+    /// <summary>B_y of every grid point, rounded to nearest; returns the points written.</summary>
+    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
         MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
 
-    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest.</summary>
-    public void MagneticFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
+    /// <summary>B_y of every grid point; returns the points written.</summary>
+    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
+        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
+
+    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest; returns the points written.</summary>
+    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
         GridDestination.Fill(&velora_retarded_charge_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
-    /// <summary>B_y of rows [rowBegin, rowEnd).</summary>
-    public void MagneticFieldGrid(double t, PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
+    /// <summary>B_y of rows [rowBegin, rowEnd); returns the points written.</summary>
+    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
         GridDestination.Fill(&velora_retarded_charge_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
     /// <summary>
