@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
+#include <span>
 #include <utility>
 
 #include "facade/PolarPlot.h"
@@ -10,8 +12,16 @@
 #include "math/Vector.h"
 #include "math/ZRotation.h"
 #include "model/ChargeField.h"
+#include "model/ChargeFieldLines.h"
+#include "model/CompleteDipoleField.h"
+#include "model/CompleteFieldGrid.h"
+#include "model/DipoleFieldLines.h"
 #include "model/EMField.h"
+#include "model/FieldGrid.h"
+#include "model/FieldLines.h"
+#include "model/PlaneGrid.h"
 #include "model/ProjectedChargeFields.h"
+#include "model/RetardedChargeField.h"
 
 namespace VeloraGolden {
 
@@ -111,6 +121,55 @@ Velora::ProjectedChargeFields projected(double zAngle) {
     Velora::ProjectedChargeFields p{1.6, 0.45, 2.1, 10.25, -3.5, zAngle};
     p.setObservationPoint(2.3, -1.1, 3.7);
     return p;
+}
+
+// A grid over every quadrant of its plane, through no special point.
+Velora::PlaneGrid grid() { return {{-2.3, -1.7}, {0.9, 0.55}, 5, 4}; }
+
+// A batch over the whole grid, its values in order; the float form widened back, exactly.
+template <typename Batch, typename Plane>
+void batch(Values& out, const Batch& b, Plane plane, const Velora::PlaneGrid& g) {
+    std::vector<double> values(g.pointCount() * b.valuesPerPoint());
+    b.overGrid(plane, g, std::span<double>(values));
+    add(out, values);
+}
+template <typename Batch, typename Plane>
+void batchFloat(Values& out, const Batch& b, Plane plane, const Velora::PlaneGrid& g) {
+    std::vector<float> values(g.pointCount() * b.valuesPerPoint());
+    b.overGrid(plane, g, std::span<float>(values));
+    for (float v : values) add(out, static_cast<double>(v));
+}
+template <typename Batch>
+void atPositions(Values& out, const Batch& b) {
+    std::vector<double> values(std::size(kPoints) * b.valuesPerPoint());
+    b.atPositions(std::span<const Vec3>(kPoints), std::span<double>(values));
+    add(out, values);
+}
+
+const Velora::CompleteDipoleField kComplete{kWave};
+const Velora::RetardedChargeField kRetarded{1.6, 0.45, 2.1, 1.3};  // peak speed 0.945 < 1.3
+
+// The counts of lines and points, and each line's length and first point: where the lines start
+// and how far each runs. The points between go through the tracer's step-size control, whose
+// std::pow is not the same function on every platform (README, "Numerical fidelity").
+Values tracedOutline(const Velora::FieldLines& lines) {
+    Values out{static_cast<double>(lines.lineCount()), static_cast<double>(lines.points().size())};
+    for (std::size_t i = 0; i < lines.lineCount(); ++i) {
+        const auto line = lines.line(i);
+        add(out, static_cast<double>(line.size()));
+        add(out, line.empty() ? Vec2{} : line.front());
+    }
+    return out;
+}
+
+// The line and point counts and 16 points spread evenly over all lines.
+Values sampled(const Velora::FieldLines& lines) {
+    const auto& points = lines.points();
+    Values out{static_cast<double>(lines.lineCount()), static_cast<double>(points.size())};
+    for (std::size_t i = 0; i < 16; ++i) {
+        add(out, points.empty() ? Vec2{} : points[i * (points.size() - 1) / 15]);
+    }
+    return out;
 }
 
 std::vector<GoldenCase> makeCases() {
@@ -268,6 +327,134 @@ std::vector<GoldenCase> makeCases() {
                  add(out, view.getPointingVector(t));
              }
              return out;
+         }},
+
+        // Batches over grids and positions: the point queries' values, and their float narrowing.
+        {"fieldGrid.dipoleFields", T,
+         [field] {
+             Values out;
+             const Velora::PlaneGrid g = grid();
+             batch(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::electricField, 2.9),
+                   Velora::DipoleGridPlane::xz(), g);
+             batch(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::magneticField, 0.37, Velora::Components::xy()),
+                   Velora::DipoleGridPlane::xy(1.9), g);
+             batchFloat(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::normalizedElectricField, 41.3),
+                        Velora::DipoleGridPlane::xz(), g);
+             atPositions(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::normalizedMagneticField, 2.9));
+             return out;
+         }},
+        {"fieldGrid.dipoleAmplitudes", A,
+         [field] {
+             Values out;
+             const Velora::PlaneGrid g = grid();
+             batch(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::electricFieldAmplitude, 0.0),
+                   Velora::DipoleGridPlane::xz(), g);
+             batch(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::intensity, 0.0),
+                   Velora::DipoleGridPlane::xy(1.9), g);
+             atPositions(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::magneticFieldAmplitude, 0.0));
+             return out;
+         }},
+        {"fieldGrid.charge", T,
+         [] {
+             Values out;
+             const Velora::PlaneGrid g = grid();
+             for (auto q : {Velora::ChargePlaneQuantity::electricField, Velora::ChargePlaneQuantity::magneticField}) {
+                 const Velora::ChargePlaneBatch b(kCharge, q, 2.9);
+                 std::vector<double> values(g.pointCount() * b.valuesPerPoint());
+                 b.overGrid(g, std::span<double>(values));
+                 add(out, values);
+             }
+             for (auto q : {Velora::ChargeSpaceQuantity::magneticField,
+                            Velora::ChargeSpaceQuantity::electricFieldDerivative}) {
+                 atPositions(out, Velora::ChargeSpaceBatch(kCharge, q, 0.37));
+             }
+             return out;
+         }},
+
+        // The complete dipole. Its totals take the library's own sine and cosine, which is
+        // arithmetic below fastPhaseRange; the term split and the stream function take the C
+        // library's.
+        {"completeDipole.fields", A,
+         [] {
+             return overTimesAndPoints([](double t, const Vec3& p) {
+                 Values out;
+                 add(out, kComplete.electricField(p, t));
+                 add(out, kComplete.magneticField(p, t));
+                 return out;
+             });
+         }},
+        {"completeDipole.grid", A,
+         [] {
+             Values out;
+             const Velora::PlaneGrid g = grid();
+             std::vector<Math::Vector<2, double>> e(g.pointCount());
+             std::vector<float> b(g.pointCount());
+             Velora::fillElectricField(kComplete, 2.9, g, 0, g.rows, std::span<Math::Vector<2, double>>(e));
+             Velora::fillMagneticField(kComplete, 2.9, g, 0, g.rows, std::span<float>(b));
+             add(out, e);
+             for (float v : b) add(out, static_cast<double>(v));
+             return out;
+         }},
+        {"completeDipole.terms", T,
+         [] {
+             return overTimesAndPoints([](double t, const Vec3& p) {
+                 Values out;
+                 for (const Velora::FieldTerms& f : {kComplete.electricFieldTerms(p, t), kComplete.magneticFieldTerms(p, t)}) {
+                     add(out, f.quasiStatic);
+                     add(out, f.induction);
+                     add(out, f.radiation);
+                 }
+                 return out;
+             });
+         }},
+        {"completeDipole.streamFunction", T,
+         [] {
+             return overTimesAndPoints([](double t, const Vec3& p) { return kComplete.streamFunction(Vec2{p[0], p[2]}, t); });
+         }},
+
+        // The exact field of the moving charge, through its retarded time.
+        {"retardedCharge.fields", T,
+         [] {
+             return overTimesAndPoints([](double t, const Vec3& p) {
+                 Values out;
+                 add(out, kRetarded.zCoordinate(t));
+                 add(out, kRetarded.retardedTime(t, p));
+                 add(out, kRetarded.electricField(t, p));
+                 add(out, kRetarded.magneticField(t, p));
+                 add(out, kRetarded.electricField(t, p[0], p[2]));
+                 add(out, kRetarded.magneticField(t, p[0], p[2]));
+                 return out;
+             });
+         }},
+        {"retardedCharge.grid", T,
+         [] {
+             Values out;
+             const Velora::PlaneGrid g = grid();
+             std::vector<Math::Vector<2, double>> e(g.pointCount());
+             std::vector<double> b(g.pointCount());
+             Velora::fillElectricField(kRetarded, 0.37, g, 0, g.rows, std::span<Math::Vector<2, double>>(e));
+             Velora::fillMagneticField(kRetarded, 0.37, g, 0, g.rows, std::span<double>(b));
+             add(out, e);
+             add(out, b);
+             return out;
+         }},
+
+        // Field lines: the dipole's contours sampled, the charge's traced lines outlined.
+        {"fieldLines.dipole", T,
+         [] {
+             Velora::FieldLines lines;
+             Velora::contourDipoleFieldLines(kComplete, 0.37, Velora::PlaneGrid{{-4.1, -3.9}, {0.2, 0.2}, 41, 40},
+                                             Velora::DipoleFieldLineOptions{0.35, 6, 0.45}, lines);
+             return sampled(lines);
+         }},
+        {"fieldLines.charge", T,
+         [] {
+             Velora::ChargeFieldLineOptions o;
+             o.xMin = -3.1, o.zMin = -2.9, o.xMax = 3.3, o.zMax = 2.7;
+             o.seedCount = 6, o.seedRadius = 0.2, o.tolerance = 1e-6, o.maxStepsPerLine = 400;
+             Velora::FieldLines lines;
+             Velora::traceChargeFieldLines(kRetarded, 2.9, o, lines);
+             return tracedOutline(lines);
          }},
     };
 }

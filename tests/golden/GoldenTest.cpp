@@ -51,6 +51,9 @@ const std::vector<Allowance> kAllowances = {
     // radius sin²θ is about 1e-32 (the 28th of 37 samples, polar angle −π).
     {"win-x64", "api.plotIntensity", 54, 452429935770},
     {"win-x64", "api.plotIntensity", 55, 361943948616},
+    // The same sin(π): the x of the traced charge lines' seed at angle π, 2.4492127076447546e-17
+    // instead of 2.4492935982947065e-17 (0.2 times sin(π)).
+    {"win-x64", "fieldLines.charge", 12, 262505167269},
 };
 
 std::uint64_t allowedUlps(const std::string& caseName, std::size_t entry) {
