@@ -1163,6 +1163,57 @@ private:
         }
     }
 
+    // One batch call's arguments: a grid and its rows or positions, and a guarded destination.
+    template <typename T>
+    struct BatchCall {
+        velora_plane_grid grid{};
+        RowRange rows;
+        std::vector<velora_vec3> places;
+        std::uint64_t points = 0;
+        std::size_t perPoint = 1;
+        GuardedBuffer<T> buffer{0};
+        T* out = nullptr;
+        const velora_vec3* at = nullptr;
+        size_t written = kUnwritten;
+    };
+
+    template <typename T>
+    void readBatch(BatchCall<T>& c, bool positions, std::size_t perPoint) {
+        c.perPoint = perPoint;
+        if (positions) {
+            c.places.resize(in.byte() % 9);
+            for (auto& p : c.places) p = {in.real(), in.real(), in.real()};
+            c.points = c.places.size();
+        } else {
+            c.grid = readGrid(false);
+            c.rows = readRows(c.grid);
+            c.points = c.rows.points(c.grid);
+        }
+        c.buffer = GuardedBuffer<T>(readCapacity(c.points * perPoint));
+        // NULL is allowed for a destination of no capacity and for no positions.
+        const std::uint8_t nulls = in.byte();
+        c.out = c.buffer.capacity() == 0 && (nulls & 1) != 0 ? nullptr : c.buffer.data();
+        c.at = c.places.empty() && (nulls & 2) != 0 ? nullptr : c.places.data();
+    }
+
+    // The status the arguments call for, nothing written on a refusal and nothing past the points
+    // on success; true when there are points whose values are to be checked.
+    template <typename T>
+    bool checkBatch(const BatchCall<T>& c, velora_status s, bool valid) {
+        const velora_status want = !valid                                          ? VELORA_ERROR_INVALID_ARGUMENT
+                                   : c.points > c.buffer.capacity() / c.perPoint ? VELORA_ERROR_LENGTH
+                                                                                  : VELORA_OK;
+        expectStatus(s, want, currentOp);
+        checkWrites(c.buffer, s, c.points, c.perPoint);
+        if (s != VELORA_OK) {
+            CHECK(c.written == kUnwritten);
+            return false;
+        }
+        CHECK_MSG(c.written == c.points, "%zu points written of %llu", c.written,
+                  static_cast<unsigned long long>(c.points));
+        return c.points != 0;
+    }
+
     template <typename T>
     void dipoleBatchInto(EmFieldSlot& f, bool positions) {
         currentOp = positions ? "em field positions" : "em field grid";
@@ -1173,68 +1224,37 @@ private:
         const bool known = quantity >= 0 && quantity <= 6;
         const std::size_t dimension = quantity == 6 ? 1 : 3;
         const bool fits = known && maskFits(mask, dimension);
-        const std::size_t perPoint = fits ? std::popcount(selectedMask(mask, dimension)) : 1;
-
-        velora_plane_grid grid{};
-        RowRange rows;
-        std::vector<velora_vec3> places;
-        bool valid = fits;
-        std::uint64_t points;
-        if (positions) {
-            places.resize(in.byte() % 9);
-            for (auto& p : places) p = {in.real(), in.real(), in.real()};
-            points = places.size();
-        } else {
-            grid = readGrid(false);
-            rows = readRows(grid);
-            valid = valid && (plane == VELORA_PLANE_XZ || plane == VELORA_PLANE_XY) && rows.valid(grid);
-            points = rows.points(grid);
-        }
-        const std::size_t capacity = readCapacity(points * perPoint);
-        GuardedBuffer<T> buffer(capacity);
-        // NULL is allowed for a destination of no capacity and for no positions.
-        const std::uint8_t nulls = in.byte();
-        T* out = capacity == 0 && (nulls & 1) != 0 ? nullptr : buffer.data();
-        const velora_vec3* at = places.empty() && (nulls & 2) != 0 ? nullptr : places.data();
-        size_t written = kUnwritten;
+        BatchCall<T> c;
+        readBatch(c, positions, fits ? std::popcount(selectedMask(mask, dimension)) : 1);
 
         velora_status s;
         if constexpr (std::is_same_v<T, float>) {
-            s = positions ? velora_em_field_positions_f32(f.handle, quantity, mask, t, at, places.size(), out, capacity,
-                                                          &written)
-                          : velora_em_field_grid_f32(f.handle, quantity, mask, t, plane, height, &grid, rows.begin,
-                                                     rows.end, out, capacity, &written);
+            s = positions ? velora_em_field_positions_f32(f.handle, quantity, mask, t, c.at, c.places.size(), c.out,
+                                                          c.buffer.capacity(), &c.written)
+                          : velora_em_field_grid_f32(f.handle, quantity, mask, t, plane, height, &c.grid, c.rows.begin,
+                                                     c.rows.end, c.out, c.buffer.capacity(), &c.written);
         } else {
-            s = positions ? velora_em_field_positions(f.handle, quantity, mask, t, at, places.size(), out, capacity,
-                                                      &written)
-                          : velora_em_field_grid(f.handle, quantity, mask, t, plane, height, &grid, rows.begin,
-                                                 rows.end, out, capacity, &written);
+            s = positions ? velora_em_field_positions(f.handle, quantity, mask, t, c.at, c.places.size(), c.out,
+                                                      c.buffer.capacity(), &c.written)
+                          : velora_em_field_grid(f.handle, quantity, mask, t, plane, height, &c.grid, c.rows.begin,
+                                                 c.rows.end, c.out, c.buffer.capacity(), &c.written);
         }
-        const velora_status want = !valid                          ? VELORA_ERROR_INVALID_ARGUMENT
-                                   : points > capacity / perPoint ? VELORA_ERROR_LENGTH
-                                                                  : VELORA_OK;
-        expectStatus(s, want, currentOp);
-        checkWrites(buffer, s, points, perPoint);
-        if (s != VELORA_OK) {
-            CHECK(written == kUnwritten);
-            return;
-        }
-        CHECK_MSG(written == points, "%zu points written of %llu", written, static_cast<unsigned long long>(points));
-        if (points == 0) return;
+        const bool planeKnown = plane == VELORA_PLANE_XZ || plane == VELORA_PLANE_XY;
+        if (!checkBatch(c, s, fits && (positions || (planeKnown && c.rows.valid(c.grid))))) return;
 
         // The first and the last point against the point queries of a facade with the same wave.
         ReferenceFacade reference(f.wave);
-        for (const std::uint64_t k : {std::uint64_t{0}, points - 1}) {
+        for (const std::uint64_t k : {std::uint64_t{0}, c.points - 1}) {
             velora_vec3 p;
             if (positions) {
-                p = places[k];
+                p = c.places[k];
             } else {
-                const velora_vec2 q = gridPoint(grid, rows, k);
+                const velora_vec2 q = gridPoint(c.grid, c.rows, k);
                 p = plane == VELORA_PLANE_XZ ? velora_vec3{q.x, 0.0, q.y} : velora_vec3{q.x, q.y, height};
             }
             double expected[3] = {};
             dipoleQuery(reference.handle, quantity, t, p, expected);
-            checkPoint(buffer, static_cast<std::size_t>(k) * perPoint, expected, selectedMask(mask, dimension), k);
+            checkPoint(c.buffer, static_cast<std::size_t>(k) * c.perPoint, expected, selectedMask(mask, dimension), k);
         }
     }
 
@@ -1250,7 +1270,7 @@ private:
     static std::size_t chargeDimension(velora_charge_quantity q) { return q == 2 ? 1 : (q <= 1 ? 2 : 3); }
 
     template <typename T>
-    void chargeBatchInto(Charge& c, bool positions) {
+    void chargeBatchInto(Charge& charge, bool positions) {
         currentOp = positions ? "charge field positions" : "charge field grid";
         const auto quantity = static_cast<velora_charge_quantity>(in.byte() % 7) - 1;
         const std::uint32_t mask = in.byte() % 9;
@@ -1258,69 +1278,37 @@ private:
         const bool known = positions ? (quantity == 3 || quantity == 4) : (quantity >= 0 && quantity <= 2);
         const std::size_t dimension = known ? chargeDimension(quantity) : 1;
         const bool fits = known && maskFits(mask, dimension);
-        const std::size_t perPoint = fits ? std::popcount(selectedMask(mask, dimension)) : 1;
-
-        velora_plane_grid grid{};
-        RowRange rows;
-        std::vector<velora_vec3> places;
-        bool valid = fits;
-        std::uint64_t points;
-        if (positions) {
-            places.resize(in.byte() % 9);
-            for (auto& p : places) p = {in.real(), in.real(), in.real()};
-            points = places.size();
-        } else {
-            grid = readGrid(false);
-            rows = readRows(grid);
-            valid = valid && rows.valid(grid);
-            points = rows.points(grid);
-        }
-        const std::size_t capacity = readCapacity(points * perPoint);
-        GuardedBuffer<T> buffer(capacity);
-        // NULL is allowed for a destination of no capacity and for no positions.
-        const std::uint8_t nulls = in.byte();
-        T* out = capacity == 0 && (nulls & 1) != 0 ? nullptr : buffer.data();
-        const velora_vec3* at = places.empty() && (nulls & 2) != 0 ? nullptr : places.data();
-        size_t written = kUnwritten;
+        BatchCall<T> c;
+        readBatch(c, positions, fits ? std::popcount(selectedMask(mask, dimension)) : 1);
 
         velora_status s;
         if constexpr (std::is_same_v<T, float>) {
-            s = positions ? velora_charge_field_positions_f32(c.handle, quantity, mask, t, at, places.size(), out,
-                                                              capacity, &written)
-                          : velora_charge_field_grid_f32(c.handle, quantity, mask, t, &grid, rows.begin, rows.end, out,
-                                                         capacity, &written);
+            s = positions ? velora_charge_field_positions_f32(charge.handle, quantity, mask, t, c.at, c.places.size(),
+                                                              c.out, c.buffer.capacity(), &c.written)
+                          : velora_charge_field_grid_f32(charge.handle, quantity, mask, t, &c.grid, c.rows.begin,
+                                                         c.rows.end, c.out, c.buffer.capacity(), &c.written);
         } else {
-            s = positions ? velora_charge_field_positions(c.handle, quantity, mask, t, at, places.size(), out, capacity,
-                                                          &written)
-                          : velora_charge_field_grid(c.handle, quantity, mask, t, &grid, rows.begin, rows.end, out,
-                                                     capacity, &written);
+            s = positions ? velora_charge_field_positions(charge.handle, quantity, mask, t, c.at, c.places.size(),
+                                                          c.out, c.buffer.capacity(), &c.written)
+                          : velora_charge_field_grid(charge.handle, quantity, mask, t, &c.grid, c.rows.begin,
+                                                     c.rows.end, c.out, c.buffer.capacity(), &c.written);
         }
-        const velora_status want = !valid                          ? VELORA_ERROR_INVALID_ARGUMENT
-                                   : points > capacity / perPoint ? VELORA_ERROR_LENGTH
-                                                                  : VELORA_OK;
-        expectStatus(s, want, currentOp);
-        checkWrites(buffer, s, points, perPoint);
-        if (s != VELORA_OK) {
-            CHECK(written == kUnwritten);
-            return;
-        }
-        CHECK_MSG(written == points, "%zu points written of %llu", written, static_cast<unsigned long long>(points));
         // The C interface has point queries for the planar quantities only.
-        if (points == 0 || positions) return;
-        for (const std::uint64_t k : {std::uint64_t{0}, points - 1}) {
-            const velora_vec2 p = gridPoint(grid, rows, k);
+        if (!checkBatch(c, s, fits && (positions || c.rows.valid(c.grid))) || positions) return;
+        for (const std::uint64_t k : {std::uint64_t{0}, c.points - 1}) {
+            const velora_vec2 p = gridPoint(c.grid, c.rows, k);
             double expected[3] = {};
             velora_vec2 v{};
             velora_status q;
             if (quantity == 2) {
-                q = velora_charge_field_magnetic_field(c.handle, t, p.x, p.y, &expected[0]);
+                q = velora_charge_field_magnetic_field(charge.handle, t, p.x, p.y, &expected[0]);
             } else {
-                q = quantity == 0 ? velora_charge_field_electric_field(c.handle, t, p.x, p.y, &v)
-                                  : velora_charge_field_electric_field_direction(c.handle, t, p.x, p.y, &v);
+                q = quantity == 0 ? velora_charge_field_electric_field(charge.handle, t, p.x, p.y, &v)
+                                  : velora_charge_field_electric_field_direction(charge.handle, t, p.x, p.y, &v);
                 expected[0] = v.x, expected[1] = v.y;
             }
             expectStatus(q, VELORA_OK, "charge point query");
-            checkPoint(buffer, static_cast<std::size_t>(k) * perPoint, expected, selectedMask(mask, dimension), k);
+            checkPoint(c.buffer, static_cast<std::size_t>(k) * c.perPoint, expected, selectedMask(mask, dimension), k);
         }
     }
 
