@@ -47,7 +47,7 @@ internal sealed record ViewSettings
     public double ObserverY { get; init; } = 1.0;
     public double ObserverZ { get; init; } = -1.0;
     public uint GridCells { get; init; } = 16;
-    public double ChargeWaveSpeed { get; init; } = 4.0;
+    public double ChargeWaveSpeed { get; init; } = 2.0;
     public uint DipoleLines { get; init; } = 6;
     public uint ChargeLines { get; init; } = 16;
     public double? ProbeX { get; init; }

@@ -7,7 +7,7 @@
     t: "4", speed: "1", omega: "1", c: "1", model: "radiation", surface: "phase", intensity: "0.01",
     height: "2", extent: "8", lineSteps: "64", rings: "24", mapSize: "128",
     q: "1", amplitude: "1", chargeOmega: "1", gridCells: "16", obsX: "3", obsY: "1", obsZ: "-1",
-    chargeC: "4", dipoleLines: "6", chargeLines: "16",
+    chargeC: "2", dipoleLines: "6", chargeLines: "16",
   };
   // Settings the page keeps for itself; everything else goes to the server, which checks it.
   const PAGE_ONLY = new Set(["speed"]);
