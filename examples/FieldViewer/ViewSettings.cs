@@ -23,7 +23,7 @@ internal sealed record ViewSettings
     // The complete models' field lines: fixed bounds on each frame's work.
     public const uint MaxDipoleLines = 32;        // lines per loop that leaves the dipole
     public const uint MaxChargeLines = 64;        // lines traced from the charge
-    public const uint FieldLineGridNodes = 241;   // the dipole's contouring grid, per side
+    public const uint FieldLineGridNodes = 121;   // the dipole's contouring grid, per side
     public const uint FieldLineLevels = 48;       // levels of each sign contoured
     public const uint FieldLineSteps = 1_000;     // steps per traced line of the charge
     public const double FieldLineTolerance = 1e-5; // per step, relative to the view's diagonal

@@ -161,7 +161,7 @@ internal sealed class ViewerSession : IDisposable
         // stream function, n to a loop far out (ω·p0/(c·n) with p0 = 1), and a step never so fine
         // that the levels run out before the disk about the dipole, where |Ψ| reaches about 1/r.
         var contour = DipoleContourGrid(s);
-        var sourceRadius = s.Extent / 40;
+        var sourceRadius = s.Extent / 32;
         var levelStep = DipoleLevelStep(s, sourceRadius);
         if (s.Complete)
         {

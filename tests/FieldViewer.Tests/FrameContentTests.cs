@@ -143,13 +143,13 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         dipole.MagneticFieldGrid(t, MapGrid(extent, mapSize), map);
         Assert.Equal(map, reply.Arrays["fieldMap"]);
 
-        // The field lines: the visible square contoured on 241 × 241 nodes, n lines to a loop far
-        // out, and levels that reach the disk of a fortieth of the half-width about the dipole.
+        // The field lines: the visible square contoured on 121 × 121 nodes, n lines to a loop far
+        // out, and levels that reach the disk of a 32nd of the half-width about the dipole.
         using var lines = new FieldLines();
-        var step = 2 * extent / 240;
-        var sourceRadius = extent / 40;
+        var step = 2 * extent / 120;
+        var sourceRadius = extent / 32;
         var levelStep = Math.Max(omega / (c * perLoop), 1 / (sourceRadius * 48));
-        dipole.CalculateFieldLines(t, new PlaneGrid(-extent, -extent, step, step, 241, 241), levelStep, 48, sourceRadius, lines);
+        dipole.CalculateFieldLines(t, new PlaneGrid(-extent, -extent, step, step, 121, 121), levelStep, 48, sourceRadius, lines);
         AssertLines(lines, reply, "dipoleLines");
         Assert.Equal(levelStep, reply.Dipole["levelStep"]!.GetValue<double>());
         Assert.Equal(lines.Count, reply.Dipole["lineCount"]!.GetValue<int>());
