@@ -35,16 +35,18 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         Assert.Contains(viewer.Requests, url => url.StartsWith("ws://127.0.0.1:", StringComparison.Ordinal));
     }
 
-    [Fact]
-    public async Task HeavySettingsPlayWithoutErrors()
+    [Theory]
+    [InlineData("", "")]
+    [InlineData("&model=complete&dipoleLines=32&chargeLines=64", "-complete")]
+    public async Task HeavySettingsPlayWithoutErrors(string more, string name)
     {
-        await using var viewer = await ViewerPage.OpenAsync(fixture, "?lineSteps=24999&mapSize=256&rings=2048&gridCells=64&surface=intensity");
+        await using var viewer = await ViewerPage.OpenAsync(fixture, "?lineSteps=24999&mapSize=256&rings=2048&gridCells=64&surface=intensity" + more);
         var frame = await viewer.SettleAsync();
         await viewer.Page.ClickAsync("#play");
         await viewer.WaitForFrameAsync(frame + 10);
         await viewer.Page.ClickAsync("#play");
         await viewer.SettleAsync();
-        await viewer.Page.Locator("#figure-xz").ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, "figure-xz-heavy.png") });
+        await viewer.Page.Locator("#figure-xz").ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, $"figure-xz-heavy{name}.png") });
         Assert.Empty(viewer.Errors);
     }
 
