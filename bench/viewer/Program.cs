@@ -14,6 +14,8 @@ var scenarios = new (string Name, string Query)[]
 {
     ("defaults", ""),
     ("heavy: 10⁵ line points, 256×256 map", "?lineSteps=24999&mapSize=256"),
+    ("complete field, defaults", "?model=complete"),
+    ("complete field, heavy", "?model=complete&lineSteps=24999&mapSize=256&dipoleLines=32&chargeLines=64"),
 };
 
 await using var viewer = ViewerApp.Create(new ServerOptions { Port = 0 });

@@ -9,8 +9,9 @@ namespace FieldViewer;
 /// <summary>
 /// Lays out one frame as a binary message: a little-endian 32-bit length, that many bytes of a
 /// UTF-8 JSON header (the scalars, and the name and length of each array in order), padding to a
-/// multiple of four, then the arrays as 32-bit floats one after the other. The page reads each
-/// array as a Float32Array over the message, without copying.
+/// multiple of four, then the arrays one after the other, each 32-bit floats or, where the header
+/// gives its type as "i32", 32-bit integers. The page reads each array as a Float32Array or an
+/// Int32Array over the message, without copying.
 /// </summary>
 /// <remarks>One writer per session: its buffers are reused from frame to frame.</remarks>
 internal sealed class FrameWriter
@@ -42,11 +43,18 @@ internal sealed class FrameWriter
 
     public void Add(string name, float[] data, int floats) => arrays_.Add((name, data, floats));
 
+    /// <summary>An array of 32-bit integers, such as the starts of polylines.</summary>
+    public void Add(string name, int[] data, int count) => arrays_.Add((name, data, count));
+
     /// <summary>Whether every array value is finite.</summary>
     public bool AllFinite()
     {
         foreach (var (_, data, floats) in arrays_)
         {
+            if (data is int[])
+            {
+                continue;
+            }
             foreach (var x in Floats(data, floats))
             {
                 if (!float.IsFinite(x))
@@ -62,10 +70,11 @@ internal sealed class FrameWriter
     public ReadOnlyMemory<byte> Finish()
     {
         json_.WriteStartArray("arrays");
-        foreach (var (name, _, floats) in arrays_)
+        foreach (var (name, data, floats) in arrays_)
         {
             json_.WriteStartObject();
             json_.WriteString("name", name);
+            json_.WriteString("type", data is int[] ? "i32" : "f32");
             json_.WriteNumber("length", floats);
             json_.WriteEndObject();
         }
@@ -83,7 +92,7 @@ internal sealed class FrameWriter
         message_.Advance(padding);
         foreach (var (_, data, floats) in arrays_)
         {
-            var bytes = MemoryMarshal.AsBytes(Floats(data, floats));
+            var bytes = data is int[] ints ? MemoryMarshal.AsBytes(ints.AsSpan(0, floats)) : MemoryMarshal.AsBytes(Floats(data, floats));
             if (!BitConverter.IsLittleEndian)
             {
                 throw new PlatformNotSupportedException("frames are laid out for little-endian machines");

@@ -20,6 +20,13 @@ internal sealed record ViewSettings
     public const uint PatternPoints = 721;
     public const int ArrowsPerQuarter = 8;        // amplitudes drawn along each quarter of the line
     public const double MinPathDistance = 0.01;
+    // The complete models' field lines: fixed bounds on each frame's work.
+    public const uint MaxDipoleLines = 32;        // lines per loop that leaves the dipole
+    public const uint MaxChargeLines = 64;        // lines traced from the charge
+    public const uint FieldLineGridNodes = 121;   // the dipole's contouring grid, per side
+    public const uint FieldLineLevels = 48;       // levels of each sign contoured
+    public const uint FieldLineSteps = 1_000;     // steps per traced line of the charge
+    public const double FieldLineTolerance = 1e-5; // per step, relative to the view's diagonal
 
     public long Frame { get; init; }
     public string Model { get; init; } = "radiation";
@@ -40,6 +47,9 @@ internal sealed record ViewSettings
     public double ObserverY { get; init; } = 1.0;
     public double ObserverZ { get; init; } = -1.0;
     public uint GridCells { get; init; } = 16;
+    public double ChargeWaveSpeed { get; init; } = 2.0;
+    public uint DipoleLines { get; init; } = 6;
+    public uint ChargeLines { get; init; } = 16;
     public double? ProbeX { get; init; }
     public double? ProbeZ { get; init; }
 
@@ -68,6 +78,9 @@ internal sealed record ViewSettings
         ["obsY"] = (s, v) => s with { ObserverY = Number(v, -1e4, 1e4, "y must be from −10000 to 10000") },
         ["obsZ"] = (s, v) => s with { ObserverZ = Number(v, -1e4, 1e4, "z must be from −10000 to 10000") },
         ["gridCells"] = (s, v) => s with { GridCells = Even(v, 2, MaxGridCells, $"the grid must be an even whole number from 2 to {MaxGridCells}") },
+        ["chargeC"] = (s, v) => s with { ChargeWaveSpeed = Number(v, 1e-3, 1e3, "the charge's c must be from 0.001 to 1000") },
+        ["dipoleLines"] = (s, v) => s with { DipoleLines = Count(v, 1, MaxDipoleLines, $"field lines per loop must be a whole number from 1 to {MaxDipoleLines}") },
+        ["chargeLines"] = (s, v) => s with { ChargeLines = Count(v, 1, MaxChargeLines, $"the charge's field lines must be a whole number from 1 to {MaxChargeLines}") },
         ["probeX"] = (s, v) => s with { ProbeX = Optional(v, "the probe's x must be from −1e7 to 1e7") },
         ["probeZ"] = (s, v) => s with { ProbeZ = Optional(v, "the probe's z must be from −1e7 to 1e7") },
     };
@@ -119,12 +132,21 @@ internal sealed record ViewSettings
         {
             errors["obs"] = $"the observation point must stay {MinPathDistance} or more away from the charge's path (x = y = 0, |z| ≤ A)";
         }
+        if (errors.Count == 0 && settings.Complete && settings.ChargeOutrunsItsField())
+        {
+            errors["chargeC"] = "the exact field needs A·ω below the charge's c: the charge would outrun its own field";
+        }
         if (errors.Count == 0 && settings.ProbeX.HasValue != settings.ProbeZ.HasValue)
         {
             errors["probe"] = "the probe needs both x and z";
         }
         return errors.Count == 0;
     }
+
+    /// <summary>Whether the complete models are drawn rather than the radiation terms.</summary>
+    public bool Complete => Model == "complete";
+
+    public bool ChargeOutrunsItsField() => ChargeAmplitude * ChargeFrequency >= ChargeWaveSpeed;
 
     public bool ObserverOnPath()
     {
@@ -187,11 +209,14 @@ internal sealed record ViewSettings
         }
         : throw new Refused("the surface must be 'phase' or 'intensity'");
 
-    // The hook for a later complete-field model: the name travels already, only one is computed.
-    private static string ModelName(JsonElement value) =>
-        value.ValueKind == JsonValueKind.String && value.GetString() == "radiation"
-            ? "radiation"
-            : throw new Refused("only the radiation terms ('radiation') are computed so far");
+    private static string ModelName(JsonElement value) => value.ValueKind == JsonValueKind.String
+        ? value.GetString() switch
+        {
+            "radiation" => "radiation",
+            "complete" => "complete",
+            _ => throw new Refused("the model must be 'radiation' or 'complete'"),
+        }
+        : throw new Refused("the model must be 'radiation' or 'complete'");
 
     private static string Format(double x) => x.ToString("G6", CultureInfo.InvariantCulture);
 

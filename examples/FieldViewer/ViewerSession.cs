@@ -19,6 +19,17 @@ internal sealed class ViewerSession : IDisposable
     private (double Frequency, double Speed)? wave_;
     private ChargeField? charge_;
     private ProjectedFieldsWrapper? projected_;
+    // The batch and complete-field wrappers, each made on first use and remade when its
+    // parameters change.
+    private DipoleFieldGrid? dipoleGrid_;
+    private CompleteDipoleField? complete_;
+    private RetardedChargeField? retarded_;
+    private FieldLines? lines_;
+    private (double Frequency, double Speed) dipoleGridKey_;
+    private (double Frequency, double Speed) completeKey_;
+    private (double Q, double A, double W, double C) retardedKey_;
+    private readonly PolylineBuffer dipoleLines_ = new();
+    private readonly PolylineBuffer chargeLines_ = new();
     private (double Q, double A, double W) chargeKey_;
     private (double Q, double A, double W, double X, double Y, double Z)? maximaKey_;
     private (double B, double D, double S) maxima_;
@@ -136,8 +147,28 @@ internal sealed class ViewerSession : IDisposable
         {
             map_ = new float[n * n];
         }
-        FieldMapSampler.Fill(api_, s.Time, grid, map_);
+        if (s.Complete)
+        {
+            FieldMapSampler.Fill(Complete(s), s.Time, grid, map_);
+        }
+        else
+        {
+            FieldMapSampler.Fill(DipoleGrid(s), s.Time, grid, map_);
+        }
         w.Add("fieldMap", map_, n * n);
+
+        // The complete field's electric field lines over the visible square: level lines of its
+        // stream function, n to a loop far out (ω·p0/(c·n) with p0 = 1), and a step never so fine
+        // that the levels run out before the disk about the dipole, where |Ψ| reaches about 1/r.
+        var contour = DipoleContourGrid(s);
+        var sourceRadius = s.Extent / 32;
+        var levelStep = DipoleLevelStep(s, sourceRadius);
+        if (s.Complete)
+        {
+            Complete(s).CalculateFieldLines(s.Time, contour, levelStep, ViewSettings.FieldLineLevels, sourceRadius, Lines());
+            dipoleLines_.Read(lines_!);
+            dipoleLines_.AddTo(w, "dipoleLines");
+        }
 
         // The arrow scale. On the phase surface the amplitude at a quarter of the half-width across
         // the axis, the same while t runs so that the fall-off shows; on the equal-intensity
@@ -177,6 +208,14 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumber("mapOriginX", grid.OriginX);
         h.WriteNumber("mapOriginZ", grid.OriginY);
         h.WriteNumber("mapSpacing", spacing);
+        if (s.Complete)
+        {
+            h.WriteNumber("lineCount", dipoleLines_.Count);
+            h.WriteNumber("levelStep", levelStep);
+            h.WriteNumber("levelCount", ViewSettings.FieldLineLevels);
+            h.WriteNumber("sourceRadius", sourceRadius);
+            h.WriteNumber("linesPerLoop", s.DipoleLines);
+        }
         h.WriteEndObject();
     }
 
@@ -239,7 +278,26 @@ internal sealed class ViewerSession : IDisposable
         }
         // Cell centres: with an even count none lies on the z axis, where the charge passes.
         var index = 0;
-        for (var j = 0; j < n; j++)
+        if (s.Complete)
+        {
+            // The exact field, in one batch call over the grid of the cell centres.
+            var centres = ChargeCellGrid(extent, cell, s.GridCells);
+            Retarded(s).ElectricFieldGrid(t, centres, grid_.AsSpan(0, 2 * n * n));
+            for (var j = 0; j < n; j++)
+            {
+                for (var i = 0; i < n; i++, index += 2)
+                {
+                    gridPoints_[index] = (float)(centres.OriginX + i * centres.SpacingX);
+                    gridPoints_[index + 1] = (float)(centres.OriginY + j * centres.SpacingY);
+                }
+            }
+            var half = ChargeView(extent);
+            Retarded(s).CalculateFieldLines(t, -half, -half, half, half, s.ChargeLines, ChargeSeedRadius(extent), Lines(),
+                ViewSettings.FieldLineTolerance, ViewSettings.FieldLineSteps);
+            chargeLines_.Read(lines_!);
+            chargeLines_.AddTo(w, "chargeLines");
+        }
+        for (var j = 0; j < n && !s.Complete; j++)
         {
             var gz = -extent + (j + 0.5) * cell;
             for (var i = 0; i < n; i++)
@@ -264,6 +322,15 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumber("z", z);
         h.WriteNumber("gridExtent", extent);
         h.WriteNumber("gridCells", n);
+        h.WriteString("model", s.Model);
+        if (s.Complete)
+        {
+            h.WriteNumber("c", s.ChargeWaveSpeed);
+            h.WriteNumber("speedRatio", s.ChargeAmplitude * s.ChargeFrequency / s.ChargeWaveSpeed);
+            h.WriteNumber("lineCount", chargeLines_.Count);
+            h.WriteNumber("lineView", ChargeView(extent));
+            h.WriteNumber("seedRadius", ChargeSeedRadius(extent));
+        }
         Point(h, "center", view.CenterOffset());
         Point(h, "xAxis", view.XAxisDirection());
         Point(h, "yAxis", view.YAxisDirection());
@@ -301,8 +368,9 @@ internal sealed class ViewerSession : IDisposable
             return;
         }
         var t = s.Time;
-        var e = api_.XZPlaneGetElectricField(t, x, 0, z);
-        var b = api_.XZPlaneGetMagneticField(t, x, 0, z);
+        var e = s.Complete ? Complete(s).ElectricField(t, x, z) : api_.XZPlaneGetElectricField(t, x, 0, z);
+        var b = s.Complete ? Complete(s).MagneticField(t, x, z) : api_.XZPlaneGetMagneticField(t, x, 0, z);
+        var psi = s.Complete ? Complete(s).StreamFunction(t, x, z) : 0.0;
         var en = api_.XZPlaneGetNormalizedElectricField(t, x, 0, z);
         var bn = api_.XZPlaneGetNormalizedMagneticField(t, x, 0, z);
         var ea = api_.XZPlaneGetElectricAmplitude(x, 0, z);
@@ -312,7 +380,8 @@ internal sealed class ViewerSession : IDisposable
         h.WriteStartObject("probe");
         h.WriteNumber("x", x);
         h.WriteNumber("z", z);
-        if (!(Finite(e) && float.IsFinite(b) && Finite(en) && float.IsFinite(bn) && Finite(ea) && float.IsFinite(ba)
+        h.WriteString("model", s.Model);
+        if (!(Finite(e) && float.IsFinite(b) && double.IsFinite(psi) && Finite(en) && float.IsFinite(bn) && Finite(ea) && float.IsFinite(ba)
               && float.IsFinite(intensity) && double.IsFinite(travel)))
         {
             h.WriteString("refused", "at this point a value is not finite (the dipole itself, or too close to it)");
@@ -327,6 +396,10 @@ internal sealed class ViewerSession : IDisposable
             h.WriteNumber("magneticAmplitude", ba);
             h.WriteNumber("intensity", intensity);
             h.WriteNumber("travelTime", travel);
+            if (s.Complete)
+            {
+                h.WriteNumber("streamFunction", psi);
+            }
         }
         h.WriteEndObject();
     }
@@ -346,10 +419,63 @@ internal sealed class ViewerSession : IDisposable
 
     private static double Length(PointF p) => Math.Sqrt((double)p.X * p.X + (double)p.Y * p.Y);
 
+    /// <summary>The contouring grid of the dipole's field lines: the visible square, corners included.</summary>
+    internal static PlaneGrid DipoleContourGrid(ViewSettings s)
+    {
+        const uint nodes = ViewSettings.FieldLineGridNodes;
+        var step = 2 * s.Extent / (nodes - 1);
+        return new PlaneGrid(-s.Extent, -s.Extent, step, step, nodes, nodes);
+    }
+
+    internal static double DipoleLevelStep(ViewSettings s, double sourceRadius) =>
+        Math.Max(s.WaveFrequency / (s.WaveSpeed * s.DipoleLines), 1 / (sourceRadius * ViewSettings.FieldLineLevels));
+
+    /// <summary>The charge's grid of cell centres, as a batch grid.</summary>
+    internal static PlaneGrid ChargeCellGrid(double extent, double cell, uint cells) =>
+        new(-extent + cell / 2, -extent + cell / 2, cell, cell, cells, cells);
+
+    /// <summary>The half-width of the charge's drawn plane, to which its field lines run.</summary>
+    internal static double ChargeView(double extent) => 1.05 * extent;
+
+    /// <summary>The circle the charge's lines start from: about the drawn charge's own radius.</summary>
+    internal static double ChargeSeedRadius(double extent) => 0.04 * extent;
+
+    private DipoleFieldGrid DipoleGrid(ViewSettings s) =>
+        Keep(ref dipoleGrid_, ref dipoleGridKey_, (s.WaveFrequency, s.WaveSpeed), () => new DipoleFieldGrid(s.WaveFrequency, s.WaveSpeed));
+
+    private CompleteDipoleField Complete(ViewSettings s) =>
+        Keep(ref complete_, ref completeKey_, (s.WaveFrequency, s.WaveSpeed), () => new CompleteDipoleField(s.WaveFrequency, s.WaveSpeed));
+
+    private RetardedChargeField Retarded(ViewSettings s) =>
+        Keep(ref retarded_, ref retardedKey_, (s.Charge, s.ChargeAmplitude, s.ChargeFrequency, s.ChargeWaveSpeed),
+            () => new RetardedChargeField(s.Charge, s.ChargeAmplitude, s.ChargeFrequency, s.ChargeWaveSpeed));
+
+    private FieldLines Lines() => lines_ ??= new FieldLines();
+
+    // The wrapper for these parameters: the one held if they are its own, else a new one in its place.
+    private static T Keep<T, TKey>(ref T? wrapper, ref TKey key, TKey wanted, Func<T> make)
+        where T : class, IDisposable
+        where TKey : struct, IEquatable<TKey>
+    {
+        if (wrapper is not null && key.Equals(wanted))
+        {
+            return wrapper;
+        }
+        wrapper?.Dispose();
+        wrapper = null;
+        wrapper = make();
+        key = wanted;
+        return wrapper;
+    }
+
     public void Dispose()
     {
         api_.Dispose();
         charge_?.Dispose();
         projected_?.Dispose();
+        dipoleGrid_?.Dispose();
+        complete_?.Dispose();
+        retarded_?.Dispose();
+        lines_?.Dispose();
     }
 }

@@ -35,16 +35,18 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         Assert.Contains(viewer.Requests, url => url.StartsWith("ws://127.0.0.1:", StringComparison.Ordinal));
     }
 
-    [Fact]
-    public async Task HeavySettingsPlayWithoutErrors()
+    [Theory]
+    [InlineData("", "")]
+    [InlineData("&model=complete&dipoleLines=32&chargeLines=64", "-complete")]
+    public async Task HeavySettingsPlayWithoutErrors(string more, string name)
     {
-        await using var viewer = await ViewerPage.OpenAsync(fixture, "?lineSteps=24999&mapSize=256&rings=2048&gridCells=64&surface=intensity");
+        await using var viewer = await ViewerPage.OpenAsync(fixture, "?lineSteps=24999&mapSize=256&rings=2048&gridCells=64&surface=intensity" + more);
         var frame = await viewer.SettleAsync();
         await viewer.Page.ClickAsync("#play");
         await viewer.WaitForFrameAsync(frame + 10);
         await viewer.Page.ClickAsync("#play");
         await viewer.SettleAsync();
-        await viewer.Page.Locator("#figure-xz").ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, "figure-xz-heavy.png") });
+        await viewer.Page.Locator("#figure-xz").ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, $"figure-xz-heavy{name}.png") });
         Assert.Empty(viewer.Errors);
     }
 
@@ -77,6 +79,66 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         Assert.Empty(viewer.Errors);
     }
 
+    // Pixels of the field lines' near-black in the XZ view's plot, and a hash of the frame's line points.
+    private const string LineInk =
+        """
+        () => {
+          // Read from a copy, so that the page's own canvas is never read back.
+          const c = document.getElementById("view-xz"), p = window.viewer.xzPlot;
+          const copy = document.createElement("canvas");
+          copy.width = c.width; copy.height = c.height;
+          const ctx = copy.getContext("2d", { willReadFrequently: true });
+          ctx.drawImage(c, 0, 0);
+          const d = ctx.getImageData(p.left + 2, p.top + 2, p.size - 4, p.size - 4).data;
+          let dark = 0;
+          for (let i = 0; i < d.length; i += 4) if (d[i] < 60 && d[i + 1] < 60 && d[i + 2] < 60) dark++;
+          const pts = window.viewer.lastFrame.arrays.dipoleLines;
+          let h = 0;
+          if (pts) for (let i = 0; i < pts.length; i++) h = (Math.imul(h, 31) + Math.round(pts[i] * 1e4)) | 0;
+          return [dark, h];
+        }
+        """;
+
+    [Fact]
+    public async Task CompleteFieldDrawsFieldLinesThatMoveWithPlay()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        var frame = await viewer.SettleAsync();
+        var radiation = await viewer.CanvasHashAsync();
+        var radiationInk = await viewer.Page.EvaluateAsync<int[]>(LineInk);
+
+        await viewer.Page.SelectOptionAsync("#model", "complete");
+        frame = await viewer.WaitForFrameAsync(frame);
+        await viewer.SettleAsync();
+        Assert.NotEqual(radiation, await viewer.CanvasHashAsync());
+        Assert.Contains("model=complete", viewer.Page.Url);
+        var counts = await viewer.Page.EvaluateAsync<int[]>(
+            "() => { const f = window.viewer.lastFrame; return [f.header.dipole.lineCount, f.arrays.dipoleLinesStarts.length, f.header.charge.lineCount, f.arrays.chargeLinesStarts.length]; }");
+        Assert.True(counts[0] > 0 && counts[1] == counts[0] + 1 && counts[2] > 0 && counts[3] == counts[2] + 1, string.Join(", ", counts));
+        // The lines are drawn: the plot holds far more of their ink than the radiation terms' view.
+        var ink = await viewer.Page.EvaluateAsync<int[]>(LineInk);
+        Assert.True(ink[0] > radiationInk[0] + 1000, $"{ink[0]} dark pixels against {radiationInk[0]}");
+        await viewer.Page.HoverAsync("#view-xz", new() { Position = new() { X = 360, Y = 250 } });
+        await viewer.Page.WaitForFunctionAsync("() => document.querySelector('#probe').textContent.includes('stream function')");
+        await viewer.SettleAsync();
+        Assert.Contains("complete field", await viewer.Page.Locator("#probe-panel").TextContentAsync() ?? "", StringComparison.Ordinal);
+        foreach (var view in new[] { "figure-xz", "figure-charge", "probe-panel" })
+        {
+            await viewer.Page.Locator("#" + view).ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, view + "-complete.png") });
+        }
+
+        // Play moves the lines.
+        frame = await viewer.SettleAsync();
+        await viewer.Page.ClickAsync("#play");
+        await viewer.WaitForFrameAsync(frame + 10);
+        await viewer.Page.ClickAsync("#play");
+        await viewer.SettleAsync();
+        var moved = await viewer.Page.EvaluateAsync<int[]>(LineInk);
+        Assert.NotEqual(ink[1], moved[1]);
+        Assert.Empty(viewer.Errors);
+        Assert.All(viewer.Requests, url => Assert.Equal("127.0.0.1", new Uri(url).Host));
+    }
+
     [Fact]
     public async Task PlayAdvancesTimeAndPauseStopsIt()
     {
@@ -107,6 +169,7 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
     [InlineData("lineSteps", "abc", "is not a number", "12")]
     [InlineData("mapSize", "9", "even whole number", "64")]
     [InlineData("speed", "1e-300", "from 0.001 to 1000000", "2")]
+    [InlineData("chargeLines", "65", "from 1 to 64", "8")]
     public async Task RefusedValueShowsItsReasonAndKeepsTheFrame(string control, string value, string reason, string good)
     {
         await using var viewer = await ViewerPage.OpenAsync(fixture);

@@ -14,6 +14,9 @@ internal sealed class FrameClient : IAsyncDisposable
 
     public sealed record Reply(JsonNode Header, Dictionary<string, float[]> Arrays, bool Binary)
     {
+        /// <summary>The arrays of 32-bit integers, such as the starts of field lines.</summary>
+        public Dictionary<string, int[]> Ints { get; init; } = [];
+
         public JsonNode Dipole => Header["dipole"]!;
         public JsonNode Charge => Header["charge"]!;
         public IReadOnlyDictionary<string, string> Errors =>
@@ -63,7 +66,7 @@ internal sealed class FrameClient : IAsyncDisposable
     }
 
     /// <summary>The frame layout: a 32-bit length, the JSON header, padding to four bytes, then the
-    /// arrays the header lists, as 32-bit floats.</summary>
+    /// arrays the header lists, as 32-bit floats or, typed "i32", integers.</summary>
     public static Reply Decode(byte[] bytes)
     {
         var headerLength = BinaryPrimitives.ReadInt32LittleEndian(bytes);
@@ -71,16 +74,28 @@ internal sealed class FrameClient : IAsyncDisposable
         var offset = 4 + headerLength;
         offset += (4 - offset % 4) % 4;
         var arrays = new Dictionary<string, float[]>();
+        var ints = new Dictionary<string, int[]>();
         foreach (var entry in header["arrays"]!.AsArray())
         {
             var length = entry!["length"]!.GetValue<int>();
-            var values = new float[length];
-            Buffer.BlockCopy(bytes, offset, values, 0, 4 * length);
-            arrays[entry["name"]!.GetValue<string>()] = values;
+            var name = entry["name"]!.GetValue<string>();
+            if (entry["type"]!.GetValue<string>() == "i32")
+            {
+                var values = new int[length];
+                Buffer.BlockCopy(bytes, offset, values, 0, 4 * length);
+                ints[name] = values;
+            }
+            else
+            {
+                Assert.Equal("f32", entry["type"]!.GetValue<string>());
+                var values = new float[length];
+                Buffer.BlockCopy(bytes, offset, values, 0, 4 * length);
+                arrays[name] = values;
+            }
             offset += 4 * length;
         }
         Assert.Equal(bytes.Length, offset);
-        return new Reply(header, arrays, true);
+        return new Reply(header, arrays, true) { Ints = ints };
     }
 
     public async ValueTask DisposeAsync()

@@ -78,17 +78,132 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         var reference = api.XZPlaneGetElectricAmplitude(at.X, 0, at.Z);
         Assert.Equal(Math.Sqrt((double)reference.X * reference.X + (double)reference.Y * reference.Y), reply.Dipole["reference"]!.GetValue<double>());
 
-        // The map: the magnetic field at t at the centres of a 16 × 16 grid over the half-width.
-        var spacing = 2 * extent / 16;
+        // The map: the magnetic field at t at the centres of a 16 × 16 grid over the half-width,
+        // from one batch call.
+        using var dipole = new DipoleFieldGrid(omega, c);
         var map = new float[256];
-        for (var j = 0; j < 16; j++)
+        dipole.EvaluateGrid(DipoleQuantity.MagneticField, t, GridPlane.XZ, MapGrid(extent, 16), VectorComponents.Y, map);
+        Assert.Equal(map, reply.Arrays["fieldMap"]);
+        Assert.Equal("radiation", reply.Header["model"]!.GetValue<string>());
+        Assert.False(reply.Arrays.ContainsKey("dipoleLines"));
+    }
+
+    private static PlaneGrid MapGrid(double extent, uint n)
+    {
+        var spacing = 2 * extent / n;
+        return new PlaneGrid(-extent + spacing / 2, -extent + spacing / 2, spacing, spacing, n, n);
+    }
+
+    [Theory]
+    [InlineData(1.0, 1.0, 4.0, 8.0, 128u)]
+    [InlineData(2.5, 0.7, 3.3, 6.0, 32u)]
+    public async Task MapOfTheBatchCallIsThePointQueriesNarrowed(double omega, double c, double t, double extent, uint n)
+    {
+        await using var client = await FrameClient.ConnectAsync(server.Socket);
+        var reply = await client.AskAsync(new Dictionary<string, object> { ["omega"] = omega, ["c"] = c, ["t"] = t, ["extent"] = extent, ["mapSize"] = n });
+        using var api = new VeloraAPI();
+        api.SetWaveData(omega, c);
+        var grid = MapGrid(extent, n);
+        var map = reply.Arrays["fieldMap"];
+        Assert.Equal((int)(n * n), map.Length);
+        for (var j = 0u; j < n; j++)
         {
-            for (var i = 0; i < 16; i++)
+            for (var i = 0u; i < n; i++)
             {
-                map[j * 16 + i] = api.XZPlaneGetMagneticField(t, -extent + spacing / 2 + i * spacing, 0, -extent + spacing / 2 + j * spacing);
+                var expected = api.XZPlaneGetMagneticField(t, grid.OriginX + i * grid.SpacingX, 0, grid.OriginY + j * grid.SpacingY);
+                Assert.Equal(BitConverter.SingleToInt32Bits(expected), BitConverter.SingleToInt32Bits(map[j * n + i]));
             }
         }
+    }
+
+    public static IEnumerable<object[]> CompleteSettings =>
+    [
+        // ω, c, t, half-width, map size, lines per loop; q, A, ω, c of the charge, its grid, its lines
+        [1.0, 1.0, 4.0, 8.0, 64u, 6u, 1.0, 1.0, 1.0, 4.0, 16u, 16u],
+        [2.5, 0.7, 3.3, 3.0, 32u, 3u, -2.0, 0.5, 3.0, 2.0, 8u, 5u],
+        [0.001, 1.0, 0.0, 8.0, 16u, 32u, 1.0, 0.0, 1.0, 1.0, 2u, 1u],   // a nearly static dipole; a charge at rest
+    ];
+
+    [Theory]
+    [MemberData(nameof(CompleteSettings))]
+    public async Task CompleteFramesAreTheWrappersOwn(double omega, double c, double t, double extent, uint mapSize, uint perLoop,
+                                                      double q, double a, double w, double cc, uint cells, uint seeds)
+    {
+        await using var client = await FrameClient.ConnectAsync(server.Socket);
+        var reply = await client.AskAsync(new Dictionary<string, object>
+        {
+            ["model"] = "complete", ["omega"] = omega, ["c"] = c, ["t"] = t, ["extent"] = extent, ["mapSize"] = mapSize, ["dipoleLines"] = perLoop,
+            ["q"] = q, ["amplitude"] = a, ["chargeOmega"] = w, ["chargeC"] = cc, ["gridCells"] = cells, ["chargeLines"] = seeds,
+        });
+        Assert.True(reply.Binary, reply.Header.ToJsonString());
+        Assert.Equal("complete", reply.Header["model"]!.GetValue<string>());
+
+        using var dipole = new CompleteDipoleField(omega, c);
+        var map = new float[mapSize * mapSize];
+        dipole.MagneticFieldGrid(t, MapGrid(extent, mapSize), map);
         Assert.Equal(map, reply.Arrays["fieldMap"]);
+
+        // The field lines: the visible square contoured on 121 × 121 nodes, n lines to a loop far
+        // out, and levels that reach the disk of a 32nd of the half-width about the dipole.
+        using var lines = new FieldLines();
+        var step = 2 * extent / 120;
+        var sourceRadius = extent / 32;
+        var levelStep = Math.Max(omega / (c * perLoop), 1 / (sourceRadius * 48));
+        dipole.CalculateFieldLines(t, new PlaneGrid(-extent, -extent, step, step, 121, 121), levelStep, 48, sourceRadius, lines);
+        AssertLines(lines, reply, "dipoleLines");
+        Assert.Equal(levelStep, reply.Dipole["levelStep"]!.GetValue<double>());
+        Assert.Equal(lines.Count, reply.Dipole["lineCount"]!.GetValue<int>());
+        Assert.True(lines.Count > 0);
+
+        // The charge's exact field at its cell centres and its lines over the drawn square.
+        using var charge = new RetardedChargeField(q, a, w, cc);
+        var gridExtent = 1.6 * Math.Max(a, 1);
+        var cell = 2 * gridExtent / cells;
+        var centres = new PlaneGrid(-gridExtent + cell / 2, -gridExtent + cell / 2, cell, cell, cells, cells);
+        var field = new float[2 * cells * cells];
+        charge.ElectricFieldGrid(t, centres, field);
+        Assert.Equal(field, reply.Arrays["chargeGrid"]);
+        var points = reply.Arrays["chargeGridPoints"];
+        for (var k = 0; k < cells * cells; k++)
+        {
+            Assert.Equal((float)(centres.OriginX + k % cells * centres.SpacingX), points[2 * k]);
+            Assert.Equal((float)(centres.OriginY + k / cells * centres.SpacingY), points[2 * k + 1]);
+        }
+        var half = 1.05 * gridExtent;
+        charge.CalculateFieldLines(t, -half, -half, half, half, seeds, 0.04 * gridExtent, lines, 1e-5, 1000);
+        AssertLines(lines, reply, "chargeLines");
+        Assert.Equal(seeds, (uint)lines.Count);
+        Assert.Equal(charge.ZCoordinate(t), reply.Charge["z"]!.GetValue<float>());
+    }
+
+    private static void AssertLines(FieldLines lines, FrameClient.Reply reply, string name)
+    {
+        var arrays = lines.ToArrays();
+        Assert.Equal(arrays.SelectMany(Flat), reply.Arrays[name]);
+        var starts = new int[arrays.Length + 1];
+        for (var k = 0; k < arrays.Length; k++)
+        {
+            starts[k + 1] = starts[k] + arrays[k].Length;
+        }
+        Assert.Equal(starts, reply.Ints[name + "Starts"]);
+    }
+
+    [Fact]
+    public async Task CompleteProbeHoldsTheCompleteFieldsPointQueries()
+    {
+        await using var client = await FrameClient.ConnectAsync(server.Socket);
+        var reply = await client.AskAsync(new Dictionary<string, object> { ["model"] = "complete", ["omega"] = 1.5, ["c"] = 0.8, ["t"] = 2.25, ["probeX"] = 0.3, ["probeZ"] = -0.4 });
+        var probe = reply.Header["probe"]!;
+        using var dipole = new CompleteDipoleField(1.5, 0.8);
+        Assert.Equal("complete", probe["model"]!.GetValue<string>());
+        Assert.Equal(dipole.ElectricField(2.25, 0.3, -0.4).X, probe["electric"]![0]!.GetValue<float>());
+        Assert.Equal(dipole.ElectricField(2.25, 0.3, -0.4).Y, probe["electric"]![1]!.GetValue<float>());
+        Assert.Equal(dipole.MagneticField(2.25, 0.3, -0.4), probe["magnetic"]!.GetValue<float>());
+        Assert.Equal(dipole.StreamFunction(2.25, 0.3, -0.4), probe["streamFunction"]!.GetValue<double>());
+        // Near the dipole the complete field is far from its radiation terms.
+        using var api = new VeloraAPI();
+        api.SetWaveData(1.5, 0.8);
+        Assert.NotEqual(api.XZPlaneGetMagneticField(2.25, 0.3, 0, -0.4), probe["magnetic"]!.GetValue<float>());
     }
 
     [Theory]

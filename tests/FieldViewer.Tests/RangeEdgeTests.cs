@@ -1,7 +1,7 @@
 namespace FieldViewer.Tests;
 
 /// <summary>Settings anywhere in their accepted ranges, the edges above all, give frames whose
-/// every value is finite: the server computes them rather than refusing them.</summary>
+/// every value is finite, in either model: the server computes them rather than refusing them.</summary>
 public sealed class RangeEdgeTests(ServerFixture server) : IClassFixture<ServerFixture>
 {
     private static readonly (string Key, double[] Values)[] Edges =
@@ -21,14 +21,24 @@ public sealed class RangeEdgeTests(ServerFixture server) : IClassFixture<ServerF
         ("probeZ", [-1e7, 0, 1e7]),
     ];
 
-    [Fact]
-    public async Task EveryCombinationAtTheEdgesGivesAFrame()
+    [Theory]
+    [InlineData("radiation", 400)]
+    [InlineData("complete", 200)]
+    public async Task EveryCombinationAtTheEdgesGivesAFrame(string model, int frames)
     {
         var random = new Random(16);
         await using var client = await FrameClient.ConnectAsync(server.Socket);
-        for (var n = 0; n < 400; n++)
+        for (var n = 0; n < frames; n++)
         {
             var settings = Edges.ToDictionary(e => e.Key, e => (object)e.Values[random.Next(e.Values.Length)]);
+            settings["model"] = model;
+            settings["chargeC"] = new[] { 1e-3, 1, 1e3 }[random.Next(3)];
+            settings["dipoleLines"] = random.Next(2) == 0 ? 1 : (int)ViewSettings.MaxDipoleLines;
+            settings["chargeLines"] = random.Next(2) == 0 ? 1 : (int)ViewSettings.MaxChargeLines;
+            if (model == "complete" && (double)settings["amplitude"] * (double)settings["chargeOmega"] >= (double)settings["chargeC"])
+            {
+                continue;
+            }
             settings["surface"] = random.Next(2) == 0 ? "phase" : "intensity";
             settings["obsY"] = 0.0;
             settings["lineSteps"] = random.Next(2) == 0 ? 1 : 500;

@@ -38,7 +38,15 @@ public sealed class RefusedValueTests(ServerFixture server) : IClassFixture<Serv
         { "chargeOmega", "1e-300", "0.001 to 1000" },
         { "obsX", "1e99", "−10000 to 10000" },
         { "surface", "\"sphere\"", "'phase' or 'intensity'" },
-        { "model", "\"complete\"", "only the radiation terms" },
+        { "model", "\"retarded\"", "'radiation' or 'complete'" },
+        { "model", "2", "'radiation' or 'complete'" },
+        { "chargeC", "0", "0.001 to 1000" },
+        { "chargeC", "\"NaN\"", "not a finite number" },
+        { "dipoleLines", "0", "1 to 32" },
+        { "dipoleLines", "33", "1 to 32" },
+        { "dipoleLines", "2.5", "whole number" },
+        { "chargeLines", "65", "1 to 64" },
+        { "chargeLines", "\"-Infinity\"", "not a finite number" },
         { "probeX", "1e300", "−1e7 to 1e7" },
         { "frame", "-3", "frame number" },
         { "colour", "1", "not a setting" },
@@ -67,6 +75,9 @@ public sealed class RefusedValueTests(ServerFixture server) : IClassFixture<Serv
     }
 
     [Theory]
+    [InlineData("{\"model\": \"complete\", \"amplitude\": 4, \"chargeOmega\": 1, \"chargeC\": 4}", "chargeC")]   // A·ω = c
+    [InlineData("{\"model\": \"complete\", \"amplitude\": 1000, \"chargeOmega\": 1000}", "chargeC")]
+    [InlineData("{\"model\": \"complete\", \"chargeC\": 0.001}", "chargeC")]
     [InlineData("{\"obsX\": 0, \"obsY\": 0, \"obsZ\": 0.5}", "obs")]         // on the charge's path
     [InlineData("{\"obsX\": 0.001, \"obsY\": 0, \"obsZ\": 1.0}", "obs")]
     [InlineData("{\"probeX\": 1}", "probe")]
@@ -79,6 +90,16 @@ public sealed class RefusedValueTests(ServerFixture server) : IClassFixture<Serv
         var reply = await client.ReceiveAsync();
         Assert.False(reply.Binary);
         Assert.Equal([key], reply.Errors.Keys);
+    }
+
+    [Fact]
+    public async Task ChargeFasterThanItsWavesIsRefusedOnlyForTheExactField()
+    {
+        await using var client = await FrameClient.ConnectAsync(server.Socket);
+        var refused = await client.AskAsync(new { model = "complete", amplitude = 2, chargeOmega = 3, chargeC = 5 });
+        Assert.Contains("A·ω below the charge's c", refused.Errors["chargeC"]);
+        Assert.True((await client.AskAsync(new { model = "radiation", amplitude = 2, chargeOmega = 3, chargeC = 5 })).Binary);
+        Assert.True((await client.AskAsync(new { model = "complete", amplitude = 2, chargeOmega = 3, chargeC = 6.01 })).Binary);
     }
 
     [Fact]

@@ -12,11 +12,20 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         await using (var client = await FrameClient.ConnectAsync(server.Socket))
         {
             Assert.True((await client.AskAsync(new { t = 2 })).Binary);
-            // The facade, the charge field and its projected view.
-            Assert.Equal(before + 3, NativeObjects.Live);
+            // The facade, the dipole's grid model, the charge field and its projected view.
+            Assert.Equal(before + 4, NativeObjects.Live);
             // New charge settings replace the charge's two wrappers rather than adding to them.
             Assert.True((await client.AskAsync(new { q = -2, amplitude = 0.5 })).Binary);
-            Assert.Equal(before + 3, NativeObjects.Live);
+            Assert.Equal(before + 4, NativeObjects.Live);
+            // A new wave replaces the grid model.
+            Assert.True((await client.AskAsync(new { omega = 2 })).Binary);
+            Assert.Equal(before + 4, NativeObjects.Live);
+            // The complete field adds its dipole, the exact charge field and one list of field lines,
+            // and new settings replace them.
+            Assert.True((await client.AskAsync(new { model = "complete", t = 2 })).Binary);
+            Assert.Equal(before + 7, NativeObjects.Live);
+            Assert.True((await client.AskAsync(new { model = "complete", omega = 3, q = 2, chargeC = 3 })).Binary);
+            Assert.Equal(before + 7, NativeObjects.Live);
         }
         Assert.Equal(before, server.SettledLiveCount(before));
     }
@@ -26,8 +35,9 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
     {
         var before = server.SettledLiveCount(NativeObjects.Live);
         await using var client = await FrameClient.ConnectAsync(server.Socket);
-        Assert.True((await client.AskAsync(new { t = 2 })).Binary);
-        Assert.Equal(before + 3, NativeObjects.Live);
+        Assert.True((await client.AskAsync(new { t = 2, model = "complete" })).Binary);
+        // The complete field's three beside the facade and the charge's two; no radiation map was drawn.
+        Assert.Equal(before + 6, NativeObjects.Live);
         // The fixture's idle timeout is two seconds.
         Assert.Equal(before, server.SettledLiveCount(before));
         await Assert.ThrowsAnyAsync<Exception>(client.ReceiveAsync);
@@ -40,7 +50,7 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         var app = ViewerApp.Create(new ServerOptions { Port = 0 });
         await app.StartAsync();
         var client = await FrameClient.ConnectAsync(new Uri(app.Url.Replace("http://", "ws://") + "ws"));
-        Assert.True((await client.AskAsync(new { t = 2 })).Binary);
+        Assert.True((await client.AskAsync(new { t = 2, model = "complete" })).Binary);
         await app.DisposeAsync();
         Assert.Equal(before, NativeObjects.WaitFor(before));
         await client.DisposeAsync();
@@ -120,6 +130,7 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
                     var reply = await client.AskAsync(new
                     {
                         t = 0.05 * k, omega = 1 + s % 5, surface = s % 2 == 0 ? "phase" : "intensity", q = s % 3 - 1.0, probeX = 1.0 + s, probeZ = 2.0,
+                        model = s % 4 == 0 ? "complete" : "radiation",
                     });
                     Assert.True(reply.Binary, reply.Header.ToJsonString());
                     Assert.Equal(k + 1, reply.Header["frame"]!.GetValue<long>());

@@ -7,12 +7,14 @@
     t: "4", speed: "1", omega: "1", c: "1", model: "radiation", surface: "phase", intensity: "0.01",
     height: "2", extent: "8", lineSteps: "64", rings: "24", mapSize: "128",
     q: "1", amplitude: "1", chargeOmega: "1", gridCells: "16", obsX: "3", obsY: "1", obsZ: "-1",
+    chargeC: "2", dipoleLines: "6", chargeLines: "16",
   };
   // Settings the page keeps for itself; everything else goes to the server, which checks it.
   const PAGE_ONLY = new Set(["speed"]);
   const COLORS = {
     electric: "#d62728", magnetic: "#1f77b4", derivative: "#e08a00", flux: "#2ca02c", surface: "#333",
     plane: "#8c564b", pattern: "#7b3fa0", dipole: "#111", axis: "#333", tick: "#555", grid: "#d9d9d9", ring: "#888",
+    fieldLine: "#1b1b1b",
   };
   const ARROW_REFERENCE_PX = 30;   // drawn length of the reference amplitude
   const ARROW_MAX_PX = 46;         // no arrow is drawn longer; longer ones are cut and marked
@@ -232,8 +234,8 @@
     let offset = 4 + headerLength;
     offset += (4 - offset % 4) % 4;
     const arrays = {};
-    for (const { name, length } of header.arrays) {
-      arrays[name] = new Float32Array(buffer, offset, length);
+    for (const { name, type, length } of header.arrays) {
+      arrays[name] = type === "i32" ? new Int32Array(buffer, offset, length) : new Float32Array(buffer, offset, length);
       offset += 4 * length;
     }
     return { header, arrays };
@@ -372,7 +374,7 @@
     }
   }
 
-  // Polylines of the XZ plane, each a flat array x0, z0, x1, z1, …: the surface trace and, later,
+  // Polylines of the XZ plane, each a flat array x0, z0, x1, z1, …: the surface trace and the
   // field lines. Points closer than half a pixel to the last drawn one are skipped.
   function drawPolylinesXZ(p, polylines, { color = COLORS.surface, width = 1.5, dash = [] } = {}) {
     const { ctx } = p;
@@ -389,6 +391,15 @@
     }
     ctx.stroke();
     ctx.setLineDash([]);
+  }
+
+  // The field lines a frame carries as one flat array of points and the starts of its lines, as
+  // one view per line for drawPolylinesXZ.
+  function polylines(points, starts) {
+    const lines = [];
+    if (!points || !starts) return lines;
+    for (let k = 0; k + 1 < starts.length; k++) lines.push(points.subarray(2 * starts[k], 2 * starts[k + 1]));
+    return lines;
   }
 
   // A smooth line through the points (Catmull–Rom), for lines of few points; dense ones as they are.
@@ -472,7 +483,9 @@
     clear(ctx);
     const p = plot(ctx, d.extent);
     viewer.xzPlot = p;
-    heading(ctx, `Dipole, XZ plane: ${surfaceText(d)}`, `ω = ${fmt(d.omega)}, c = ${fmt(d.c)} · ${periodText(d)} · p(t) = ${fmt(d.moment)}`);
+    const complete = header.model === "complete";
+    heading(ctx, `Dipole, XZ plane: ${surfaceText(d)} · ${complete ? "complete field" : "radiation terms"}`,
+      `ω = ${fmt(d.omega)}, c = ${fmt(d.c)} · ${periodText(d)} · p(t) = ${fmt(d.moment)}`);
 
     // The map: one pixel per grid point, row 0 at the bottom (z = lowest), scaled onto the plot.
     const n = d.mapSize;
@@ -494,6 +507,7 @@
     frameAndTicks(p, "x", "z");
 
     p.clip();
+    if (complete) drawPolylinesXZ(p, polylines(arrays.dipoleLines, arrays.dipoleLinesStarts), { color: COLORS.fieldLine, width: 1 });
     if (Math.abs(d.height) <= d.extent) {
       drawPolylinesXZ(p, [[-d.extent, d.height, d.extent, d.height]], { color: COLORS.plane, width: 1.3, dash: [7, 5] });
     }
@@ -552,7 +566,12 @@
     text(ctx, `magnetic amplitude along y: ⊗ into the page, ⊙ out of it; full size at ${fmt(ref)}`, x0 + 38, y);
     y += 20;
     colourBar(ctx, x0, y - 10, 120, 10, (f) => { const [r, g, b] = mapColor(8 * (f - 0.5)); return `rgb(${r},${g},${b})`; });
-    text(ctx, `map: magnetic field By at t; blue < 0 < red, scaled by ${fmt(ref)}`, x0 + 128, y);
+    text(ctx, `map: ${complete ? "complete" : "radiation terms'"} magnetic field By at t; blue < 0 < red, scaled by ${fmt(ref)}`, x0 + 128, y);
+    if (complete) {
+      y += 18;
+      ctx.strokeStyle = COLORS.fieldLine; ctx.lineWidth = 1; ctx.beginPath(); ctx.moveTo(x0, y - 4); ctx.lineTo(x0 + 30, y - 4); ctx.stroke();
+      text(ctx, `complete field's electric field lines: ${d.lineCount} lines, Ψ = ±k·${fmt(d.levelStep)}, k ≤ ${d.levelCount}`, x0 + 38, y);
+    }
   }
 
   function drawXY(frame) {
@@ -737,7 +756,9 @@
     const ctx = $("view-charge-plane").getContext("2d");
     clear(ctx);
     const p = plot(ctx, c.gridExtent * 1.05);
-    heading(ctx, `Oscillating charge, electric field in the XZ plane at t = ${fmt(t)}`, chargeSubtitle(c, t));
+    const complete = c.model === "complete";
+    heading(ctx, `Oscillating charge, ${complete ? "exact retarded" : "instantaneous"} electric field in the XZ plane at t = ${fmt(t)}`,
+      chargeSubtitle(c, t) + (complete ? ` · c = ${fmt(c.c)}, Aω/c = ${fmt(c.speedRatio)}` : ""));
     frameAndTicks(p, "x", "z");
     const points = arrays.chargeGridPoints;
     const field = arrays.chargeGrid;
@@ -759,6 +780,7 @@
       const half = 0.4 * cell;
       arrow(ctx, p.px(points[2 * i]) - ux * half, p.py(points[2 * i + 1]) - uy * half, 2 * ux * half, 2 * uy * half, strengthColor(fraction(sizes[i])), 1.5);
     }
+    if (complete) drawPolylinesXZ(p, polylines(arrays.chargeLines, arrays.chargeLinesStarts), { color: COLORS.fieldLine, width: 1 });
     ctx.strokeStyle = COLORS.dipole; ctx.lineWidth = 4;
     ctx.beginPath(); ctx.moveTo(p.px(0), p.py(c.amplitude)); ctx.lineTo(p.px(0), p.py(-c.amplitude)); ctx.stroke();
     chargeMarker(ctx, p.px(0), p.py(c.z), c.q);
@@ -767,7 +789,14 @@
     colourBar(ctx, 16, y - 10, 160, 10, strengthColor);
     text(ctx, `|E| from ${fmt(lo)} to ${fmt(hi)}, logarithmic`, 184, y);
     y += 18;
-    text(ctx, "Arrows: the direction of E with the sign of q (ElectricField), all of one length.", 16, y, { size: 11, color: COLORS.tick });
+    text(ctx, complete
+      ? "Arrows: the direction of the exact retarded E (RetardedChargeField), all of one length."
+      : "Arrows: the direction of E with the sign of q (ElectricField), all of one length.", 16, y, { size: 11, color: COLORS.tick });
+    if (complete) {
+      y += 16;
+      ctx.strokeStyle = COLORS.fieldLine; ctx.lineWidth = 1; ctx.beginPath(); ctx.moveTo(16, y - 4); ctx.lineTo(46, y - 4); ctx.stroke();
+      text(ctx, `its electric field lines: ${c.lineCount} traced from a circle of radius ${fmt(c.seedRadius)} to the edge`, 54, y, { size: 11, color: COLORS.tick });
+    }
   }
 
   function showProbe(frame) {
@@ -779,11 +808,16 @@
       rows.push(["", pr.refused]);
     } else {
       const v = (a) => `(${fmt(a[0])}, ${fmt(a[1])})`;
+      const model = pr.model === "complete" ? "complete field" : "radiation terms";
+      const terms = pr.model === "complete" ? " (radiation terms)" : "";
       rows.push(
-        ["E(t) (x, z)", v(pr.electric)], ["By(t)", fmt(pr.magnetic)],
-        ["E normalised (x, z)", v(pr.electricNormalized)], ["By normalised", fmt(pr.magneticNormalized)],
-        ["E amplitude (x, z)", v(pr.electricAmplitude)], ["By amplitude", fmt(pr.magneticAmplitude)],
-        ["intensity I", fmt(pr.intensity)], ["travel time r/c", fmt(pr.travelTime)]);
+        ["model", model],
+        ["E(t) (x, z)", v(pr.electric)], ["By(t)", fmt(pr.magnetic)]);
+      if (pr.model === "complete") rows.push(["stream function Ψ", fmt(pr.streamFunction)]);
+      rows.push(
+        ["E normalised (x, z)" + terms, v(pr.electricNormalized)], ["By normalised" + terms, fmt(pr.magneticNormalized)],
+        ["E amplitude (x, z)" + terms, v(pr.electricAmplitude)], ["By amplitude" + terms, fmt(pr.magneticAmplitude)],
+        ["intensity I" + terms, fmt(pr.intensity)], ["travel time r/c", fmt(pr.travelTime)]);
     }
     table.replaceChildren(...rows.map(([k, value]) => {
       const tr = document.createElement("tr");
