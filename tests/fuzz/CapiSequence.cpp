@@ -272,6 +272,8 @@ struct Projected {
 // The largest destination a batch gets: larger needs are passed with a small capacity, which
 // the call must refuse.
 constexpr std::size_t kMaxBuffer = 4096;
+// The longest range of rows passed for a grid without columns.
+constexpr std::uint32_t kMaxEmptyRows = 1u << 16;
 // points_written and the like are set to this before a call; a failed call must leave it.
 constexpr size_t kUnwritten = 0x5eed;
 
@@ -1064,7 +1066,14 @@ private:
     };
 
     RowRange readRows(const velora_plane_grid& g) {
-        const std::uint32_t rows = g.rows;
+        RowRange r = anyRows(g.rows);
+        // Rows of no columns are still walked one by one: billions of them take seconds, which
+        // would stall the fuzzer, so at most kMaxEmptyRows of them are asked for.
+        if (g.columns == 0 && r.begin <= r.end && r.end - r.begin > kMaxEmptyRows) r.end = r.begin + kMaxEmptyRows;
+        return r;
+    }
+
+    RowRange anyRows(std::uint32_t rows) {
         switch (in.byte() % 8) {
             case 0: return {0, rows};
             case 1: return {1, 0};
