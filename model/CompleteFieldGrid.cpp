@@ -73,6 +73,7 @@ template <typename Value, typename Checked>
 std::size_t fillDipoleRows(const char* operation, const CompleteDipoleField& field, double t, const PlaneGrid& grid,
                            std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<Value> out, const Checked& checked) {
     const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
+    if (count == 0) return 0;  // no columns: nothing to walk down the rows for
     for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
         const std::span<Value> row = out.subspan(static_cast<std::size_t>(j - rowBegin) * grid.columns, grid.columns);
         if (rowInFastRange(field.waveData(), t, grid, j)) {

@@ -56,6 +56,8 @@ template <typename T, typename F>
 std::size_t fillGridRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
                          std::span<T> out, F&& f) {
     const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
+    // A grid without columns has no points, however many rows it names: no walk down them.
+    if (count == 0) return 0;
     std::size_t k = 0;
     for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
         for (std::uint32_t i = 0; i < grid.columns; ++i) out[k++] = f(grid.point(i, j));
@@ -71,6 +73,7 @@ std::size_t fillGridRows(const char* operation, const PlaneGrid& grid, std::uint
 // the evaluations of neighbouring points overlap (more than twice as fast for the dipole's field).
 template <typename At, typename V>
 void forEachGridPoint(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, At&& at, V&& visit) {
+    if (grid.columns == 0) return;  // no points, however many rows
     constexpr std::uint32_t runLength = 64;
     std::array<decltype(at(Vec2{})), runLength> run;
     std::size_t k = 0;

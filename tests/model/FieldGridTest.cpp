@@ -365,6 +365,14 @@ TEST(FieldGrid, RefusesBadRowsAndShortDestinationsBeforeWriting) {
     // Exactly enough room is enough, and an empty range needs none.
     EXPECT_EQ(20u, dipoleBatch.overGrid(DipoleGridPlane::xz(), grid, all));
     EXPECT_EQ(0u, dipoleBatch.overGrid(DipoleGridPlane::xz(), grid, 2, 2, std::span<double>()));
+
+    // A grid without columns has no points, however many rows it names: nothing written, and no
+    // walk down 2³² − 1 empty rows either.
+    const PlaneGrid noColumns{Vec2{0.0, 0.0}, Vec2{1.0, 1.0}, 0, 0xffffffffu};
+    EXPECT_EQ(0u, dipoleBatch.overGrid(DipoleGridPlane::xz(), noColumns, std::span<double>()));
+    EXPECT_EQ(0u, chargeBatch.overGrid(noColumns, std::span<double>()));
+    EXPECT_EQ(0u, fillGridRows("test", noColumns, 0, noColumns.rows, std::span<double>(),
+                               [](Vec2) { return 1.0; }));
 }
 
 }  // namespace
