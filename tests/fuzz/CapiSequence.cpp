@@ -1,5 +1,6 @@
 #include "CapiSequence.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -272,8 +273,8 @@ struct Projected {
 // The largest destination a batch gets: larger needs are passed with a small capacity, which
 // the call must refuse.
 constexpr std::size_t kMaxBuffer = 4096;
-// The longest range of rows passed for a grid without columns.
-constexpr std::uint32_t kMaxEmptyRows = 1u << 16;
+// The most cells x levels an accepted contouring of the dipole's field lines is given.
+constexpr std::uint64_t kMaxCellLevels = std::uint64_t{1} << 18;
 // points_written and the like are set to this before a call; a failed call must leave it.
 constexpr size_t kUnwritten = 0x5eed;
 
@@ -1065,15 +1066,9 @@ private:
         }
     };
 
+    // Rows of grids without columns too, however many: such a call must return at once.
     RowRange readRows(const velora_plane_grid& g) {
-        RowRange r = anyRows(g.rows);
-        // Rows of no columns are still walked one by one: billions of them take seconds, which
-        // would stall the fuzzer, so at most kMaxEmptyRows of them are asked for.
-        if (g.columns == 0 && r.begin <= r.end && r.end - r.begin > kMaxEmptyRows) r.end = r.begin + kMaxEmptyRows;
-        return r;
-    }
-
-    RowRange anyRows(std::uint32_t rows) {
+        const std::uint32_t rows = g.rows;
         switch (in.byte() % 8) {
             case 0: return {0, rows};
             case 1: return {1, 0};
@@ -1540,8 +1535,17 @@ private:
         const double t = in.real();
         const velora_plane_grid g = readGrid(true);
         const double step = in.real();
-        const std::uint32_t count = levels[in.byte() % levels.size()];
+        std::uint32_t count = levels[in.byte() % levels.size()];
         const double radius = in.real();
+        // The call accepts up to 2^24 cells x levels, whose lines can take hundreds of MiB, more
+        // than a fuzz run may allocate: where the limit would allow more than kMaxCellLevels, fewer
+        // levels are asked for.
+        if (g.columns >= 2 && g.rows >= 2 && count <= 1024) {
+            const std::uint64_t cells = std::uint64_t{g.columns - 1} * (g.rows - 1);
+            if (cells * 2 * count > kMaxCellLevels && cells * 2 * count <= (std::uint64_t{1} << 24)) {
+                count = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kMaxCellLevels / (2 * cells)));
+            }
+        }
         const velora_status s = velora_complete_dipole_field_lines(d.handle, t, &g, step, count, radius, l.handle);
         const std::uint64_t nodes = std::uint64_t{g.columns} * g.rows;
         const bool shape = g.columns >= 2 && g.rows >= 2 && nodes <= (std::uint64_t{1} << 20);
