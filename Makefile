@@ -46,7 +46,9 @@ win-x64-test: deps
 	cmake --preset win-x64
 	cmake --build --preset win-x64
 	WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --init
-	rc=0; ctest --preset win-x64 -j 8 || rc=$$?; \
+	@# Under load Wine now and then loses a test process as it starts (no output at all; the test
+	@# passes when run again), so a test gets a second run there; a real failure fails both.
+	rc=0; ctest --preset win-x64 -j 8 --repeat until-pass:2 || rc=$$?; \
 	  WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --stop; exit $$rc
 
 # Remakes the golden file of result bits from this machine, which must be linux-x64: every other
