@@ -1,6 +1,7 @@
 #include "model/CompleteFieldGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "model/PhaseSinCos.h"
@@ -85,6 +86,28 @@ std::size_t fillDipoleRows(const char* operation, const CompleteDipoleField& fie
     return count;
 }
 
+// The charge's rows a run of points at a time: the field solves the retarded times of a run side
+// by side, each to the point query's double.
+constexpr std::uint32_t chargeRun = 64;
+
+template <typename Value, typename Run>
+std::size_t fillChargeRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
+                           std::span<Value> out, const Run& run) {
+    const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
+    if (count == 0) return 0;  // no columns: nothing to walk down the rows for
+    std::array<Vec2, chargeRun> points;
+    std::size_t k = 0;
+    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
+        for (std::uint32_t i = 0; i < grid.columns; i += chargeRun) {
+            const std::uint32_t n = std::min(grid.columns - i, chargeRun);
+            for (std::uint32_t m = 0; m < n; ++m) points[m] = grid.point(i + m, j);
+            run(std::span<const Vec2>(points.data(), n), out.subspan(k, n));
+            k += n;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 template <typename T>
@@ -104,15 +127,23 @@ std::size_t fillMagneticField(const CompleteDipoleField& field, double t, const 
 template <typename T>
 std::size_t fillElectricField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
                               std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out) {
-    return fillGridRows("fillElectricField", grid, rowBegin, rowEnd, out,
-                        [&](Vec2 p) { return narrow<T>(field.electricField(t, p[0], p[1])); });
+    return fillChargeRows("fillElectricField", grid, rowBegin, rowEnd, out,
+                          [&](std::span<const Vec2> points, std::span<Math::Vector<2, T>> values) {
+                              std::array<Vec2, chargeRun> fields;
+                              field.electricFields(t, points, fields);
+                              for (std::size_t m = 0; m < points.size(); ++m) values[m] = narrow<T>(fields[m]);
+                          });
 }
 
 template <typename T>
 std::size_t fillMagneticField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
                               std::uint32_t rowEnd, std::span<T> out) {
-    return fillGridRows("fillMagneticField", grid, rowBegin, rowEnd, out,
-                        [&](Vec2 p) { return static_cast<T>(field.magneticField(t, p[0], p[1])); });
+    return fillChargeRows("fillMagneticField", grid, rowBegin, rowEnd, out,
+                          [&](std::span<const Vec2> points, std::span<T> values) {
+                              std::array<double, chargeRun> fields;
+                              field.magneticFields(t, points, fields);
+                              for (std::size_t m = 0; m < points.size(); ++m) values[m] = static_cast<T>(fields[m]);
+                          });
 }
 
 #define VELORA_COMPLETE_GRID(T)                                                                                   \

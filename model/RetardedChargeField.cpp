@@ -1,7 +1,10 @@
 #include "model/RetardedChargeField.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -58,54 +61,95 @@ double RetardedChargeField::zCoordinate(double t) const noexcept { return std::c
 // every step a Newton step. The loop ends when the Newton step or the bracket is below
 // tolerance = 4·ε·(|t| + D_max/c), a few units in the last place of every time involved: within
 // 2·log2(2·D_max/c / tolerance) ≈ 2·51 steps, so the cap below never ends it for finite input.
-double RetardedChargeField::retardedTime(double t, const Vec3& pos) const noexcept {
+// One solve's state between steps, so that several solves can be advanced in turn.
+struct RetardedChargeField::Solve {
+    double t, z, rho2;      // the time and the point (its z and its squared distance from the axis)
+    double lo, hi;          // the bracket
+    double tolerance;
+    double tau;             // the next point to evaluate; the root once the solve is done
+    double previousStep;
+    int step;
+};
+
+// Sets up the solve for t and pos, zNow being zCoordinate(t); true when it is done already
+// (not-a-number input).
+bool RetardedChargeField::startSolve(double t, double zNow, const Vec3& pos, Solve& s) const noexcept {
     const double rho2 = pos[1] * pos[1] + pos[0] * pos[0];
     const double a = std::abs(amplitude);
     const double zAbs = std::abs(pos[2]);
     const double nearGap = std::max(0.0, zAbs - a), farGap = zAbs + a;
     const double dMin = std::sqrt(nearGap * nearGap + rho2), dMax = std::sqrt(farGap * farGap + rho2);
-    double lo = t - dMax / c, hi = t - dMin / c;
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return std::numeric_limits<double>::quiet_NaN();
-    const double tolerance = 4.0 * std::numeric_limits<double>::epsilon() * (std::abs(t) + dMax / c);
-
-    // g and g' at τ.
-    const auto evaluate = [&](double tau, double& slope) {
-        const double phase = omega * tau;
-        const double dz = pos[2] - std::cos(phase) * amplitude;
-        const double d = std::sqrt(dz * dz + rho2);
-        const double v = -(amplitude * omega) * std::sin(phase);
-        // n_z = dz/d; at d = 0 (the point on the path) the slope is −1 whatever n is.
-        slope = d > 0.0 ? -1.0 + (dz / d) * (v / c) : -1.0;
-        return (t - tau) - d / c;
-    };
-
+    const double lo = t - dMax / c, hi = t - dMin / c;
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        s.tau = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    s.t = t;
+    s.z = pos[2];
+    s.rho2 = rho2;
+    s.lo = lo;
+    s.hi = hi;
+    s.tolerance = 4.0 * std::numeric_limits<double>::epsilon() * (std::abs(t) + dMax / c);
     // Start from the present distance: one fixed-point step, always inside the bracket.
-    const double dzNow = pos[2] - zCoordinate(t);
-    double tau = std::clamp(t - std::sqrt(dzNow * dzNow + rho2) / c, lo, hi);
-    double previousStep = hi - lo;
+    const double dzNow = pos[2] - zNow;
+    s.tau = std::clamp(t - std::sqrt(dzNow * dzNow + rho2) / c, lo, hi);
+    s.previousStep = hi - lo;
+    s.step = 0;
+    return false;
+}
+
+// One step of the solve; true when it is done, s.tau then holding the root.
+bool RetardedChargeField::stepSolve(Solve& s) const noexcept {
     constexpr int stepCap = 400;
-    for (int step = 0; step < stepCap; ++step) {
-        double slope;
-        const double g = evaluate(tau, slope);
-        if (g == 0.0) return tau;
-        // τ always lies in [lo, hi], so it becomes the end of the same sign.
-        if (g > 0.0) lo = tau; else hi = tau;
-        const double newton = tau - g / slope;
-        const double newtonStep = std::abs(newton - tau);
-        if (newtonStep <= tolerance || hi - lo <= tolerance) return std::clamp(newton, lo, hi);
-        if (!(newton > lo && newton < hi) || 2.0 * newtonStep > previousStep) {
-            previousStep = 0.5 * (hi - lo);
-            tau = lo + previousStep;
-        } else {
-            previousStep = newtonStep;
-            tau = newton;
+    if (s.step == stepCap) return true;
+    ++s.step;
+    const double tau = s.tau;
+    // g and g' at τ.
+    const double phase = omega * tau;
+    const double dz = s.z - std::cos(phase) * amplitude;
+    const double d = std::sqrt(dz * dz + s.rho2);
+    const double v = -(amplitude * omega) * std::sin(phase);
+    // n_z = dz/d; at d = 0 (the point on the path) the slope is −1 whatever n is.
+    const double slope = d > 0.0 ? -1.0 + (dz / d) * (v / c) : -1.0;
+    const double g = (s.t - tau) - d / c;
+    if (g == 0.0) return true;
+    // τ always lies in [lo, hi], so it becomes the end of the same sign. Chosen by a bit mask
+    // rather than a jump: the sign is a coin toss, and a mispredicted jump would throw away the
+    // other solves' steps in flight.
+    const std::uint64_t above = std::uint64_t{0} - static_cast<std::uint64_t>(g > 0.0);
+    const std::uint64_t tauBits = std::bit_cast<std::uint64_t>(tau);
+    s.lo = std::bit_cast<double>((tauBits & above) | (std::bit_cast<std::uint64_t>(s.lo) & ~above));
+    s.hi = std::bit_cast<double>((std::bit_cast<std::uint64_t>(s.hi) & above) | (tauBits & ~above));
+    const double newton = tau - g / slope;
+    const double newtonStep = std::abs(newton - tau);
+    if (newtonStep <= s.tolerance || s.hi - s.lo <= s.tolerance) {
+        s.tau = std::clamp(newton, s.lo, s.hi);
+        return true;
+    }
+    if (!(newton > s.lo && newton < s.hi) || 2.0 * newtonStep > s.previousStep) {
+        s.previousStep = 0.5 * (s.hi - s.lo);
+        s.tau = s.lo + s.previousStep;
+    } else {
+        s.previousStep = newtonStep;
+        s.tau = newton;
+    }
+    return false;
+}
+
+double RetardedChargeField::retardedTime(double t, const Vec3& pos) const noexcept {
+    Solve s;
+    if (!startSolve(t, zCoordinate(t), pos, s)) {
+        while (!stepSolve(s)) {
         }
     }
-    return tau;
+    return s.tau;
 }
 
 RetardedChargeField::Fields RetardedChargeField::fields(double t, const Vec3& pos) const noexcept {
-    const double tr = retardedTime(t, pos);
+    return fieldsAt(retardedTime(t, pos), pos);
+}
+
+RetardedChargeField::Fields RetardedChargeField::fieldsAt(double tr, const Vec3& pos) const noexcept {
     const double phase = omega * tr;
     const double cosPhase = std::cos(phase), sinPhase = std::sin(phase);
     const Vec3 rv = pos - Vec3{0.0, 0.0, cosPhase * amplitude};
@@ -135,6 +179,61 @@ Vec2 RetardedChargeField::electricField(double t, double x, double z) const noex
 
 double RetardedChargeField::magneticField(double t, double x, double z) const noexcept {
     return fields(t, Vec3{x, 0.0, z}).magnetic[1];
+}
+
+// A fixed number of solves in flight, each lane taking the next point as soon as its own solve
+// ends; then write(k, fields) for every point k, in order. Each point goes through exactly the
+// steps of its own point query, so it gets the same root.
+template <typename Write>
+void RetardedChargeField::solveAll(double t, std::span<const Vec2> points, Write&& write) const noexcept {
+    constexpr std::size_t lanes = 8, chunk = 64;
+    const double zNow = zCoordinate(t);  // where every solve starts from
+    for (std::size_t base = 0; base < points.size(); base += chunk) {
+        const std::size_t n = std::min(chunk, points.size() - base);
+        std::array<double, chunk> roots;
+        std::array<Solve, lanes> solves;
+        std::array<std::size_t, lanes> owner;
+        std::size_t next = 0, running = 0;
+        // Starts the next point that needs steps in lane k; false when none is left.
+        const auto refill = [&](std::size_t k) {
+            while (next < n) {
+                const std::size_t m = next++;
+                const Vec2 p = points[base + m];
+                if (startSolve(t, zNow, Vec3{p[0], 0.0, p[1]}, solves[k])) {
+                    roots[m] = solves[k].tau;
+                } else {
+                    owner[k] = m;
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::array<bool, lanes> busy;
+        for (std::size_t k = 0; k < lanes; ++k) running += (busy[k] = refill(k)) ? 1 : 0;
+        while (running > 0) {
+            for (std::size_t k = 0; k < lanes; ++k) {
+                if (busy[k] && stepSolve(solves[k])) {
+                    roots[owner[k]] = solves[k].tau;
+                    if (!refill(k)) {
+                        busy[k] = false;
+                        --running;
+                    }
+                }
+            }
+        }
+        for (std::size_t m = 0; m < n; ++m) {
+            const Vec2 p = points[base + m];
+            write(base + m, fieldsAt(roots[m], Vec3{p[0], 0.0, p[1]}));
+        }
+    }
+}
+
+void RetardedChargeField::electricFields(double t, std::span<const Vec2> points, std::span<Vec2> out) const noexcept {
+    solveAll(t, points, [&](std::size_t k, const Fields& f) { out[k] = Vec2{f.electric[0], f.electric[2]}; });
+}
+
+void RetardedChargeField::magneticFields(double t, std::span<const Vec2> points, std::span<double> out) const noexcept {
+    solveAll(t, points, [&](std::size_t k, const Fields& f) { out[k] = f.magnetic[1]; });
 }
 
 }  // namespace Velora

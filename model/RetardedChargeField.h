@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "math/Vector.h"
 
 namespace Velora {
@@ -49,7 +51,20 @@ public:
     Vec2 electricField(double t, double x, double z) const noexcept;
     double magneticField(double t, double x, double z) const noexcept;
 
+    // The planar fields at every point (x, z) of points into the same index of out (which must be
+    // at least as long): the same doubles as the point queries above, only with the retarded
+    // times of several points solved side by side, so that their chains of dependent steps overlap.
+    void electricFields(double t, std::span<const Vec2> points, std::span<Vec2> out) const noexcept;
+    void magneticFields(double t, std::span<const Vec2> points, std::span<double> out) const noexcept;
+
 private:
+    struct Solve;
+    bool startSolve(double t, double zNow, const Vec3& pos, Solve& s) const noexcept;
+    bool stepSolve(Solve& s) const noexcept;
+    Fields fieldsAt(double tr, const Vec3& pos) const noexcept;
+    template <typename Write>
+    void solveAll(double t, std::span<const Vec2> points, Write&& write) const noexcept;
+
     double q;
     double amplitude;
     double omega;
