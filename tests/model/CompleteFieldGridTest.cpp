@@ -28,32 +28,38 @@ const CompleteDipoleField dipole{WaveData{1.0, 3.0, 1.0}};
 const RetardedChargeField charge{1.0, 1.0, 0.8, 1.0};
 constexpr double t = 0.7;
 
+// The same bits, or both NaN: which NaN an operation makes is not fixed (operand order, processor).
+bool same(double a, double b) { return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b)); }
+bool same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
+}
+
 // Every entry of rows [rowBegin, rowEnd) against the point query, bit for bit in double and as
 // the one rounding of that double in float.
 template <typename Model, typename Electric, typename Magnetic>
-void expectPointQueries(const Model& model, std::uint32_t rowBegin, std::uint32_t rowEnd, const Electric& electric,
+void expectPointQueries(const PlaneGrid& g, const Model& model, std::uint32_t rowBegin, std::uint32_t rowEnd, const Electric& electric,
                         const Magnetic& magnetic) {
-    const std::size_t n = static_cast<std::size_t>(rowEnd - rowBegin) * grid.columns;
+    const std::size_t n = static_cast<std::size_t>(rowEnd - rowBegin) * g.columns;
     std::vector<Vec2> e(n);
     std::vector<double> b(n);
     std::vector<Float2> ef(n);
     std::vector<float> bf(n);
-    EXPECT_EQ(fillElectricField(model, t, grid, rowBegin, rowEnd, std::span(e)), n);
-    EXPECT_EQ(fillMagneticField(model, t, grid, rowBegin, rowEnd, std::span(b)), n);
-    EXPECT_EQ(fillElectricField(model, t, grid, rowBegin, rowEnd, std::span(ef)), n);
-    EXPECT_EQ(fillMagneticField(model, t, grid, rowBegin, rowEnd, std::span(bf)), n);
+    EXPECT_EQ(fillElectricField(model, t, g, rowBegin, rowEnd, std::span(e)), n);
+    EXPECT_EQ(fillMagneticField(model, t, g, rowBegin, rowEnd, std::span(b)), n);
+    EXPECT_EQ(fillElectricField(model, t, g, rowBegin, rowEnd, std::span(ef)), n);
+    EXPECT_EQ(fillMagneticField(model, t, g, rowBegin, rowEnd, std::span(bf)), n);
     for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
-        for (std::uint32_t i = 0; i < grid.columns; ++i) {
-            const std::size_t k = static_cast<std::size_t>(j - rowBegin) * grid.columns + i;
-            const Vec2 p = grid.point(i, j);
+        for (std::uint32_t i = 0; i < g.columns; ++i) {
+            const std::size_t k = static_cast<std::size_t>(j - rowBegin) * g.columns + i;
+            const Vec2 p = g.point(i, j);
             const Vec2 expected = electric(p);
             const double expectedB = magnetic(p);
-            EXPECT_EQ(bits(e[k][0]), bits(expected[0]));
-            EXPECT_EQ(bits(e[k][1]), bits(expected[1]));
-            EXPECT_EQ(bits(b[k]), bits(expectedB));
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(ef[k][0]), std::bit_cast<std::uint32_t>(static_cast<float>(expected[0])));
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(ef[k][1]), std::bit_cast<std::uint32_t>(static_cast<float>(expected[1])));
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(bf[k]), std::bit_cast<std::uint32_t>(static_cast<float>(expectedB)));
+            EXPECT_TRUE(same(e[k][0], expected[0]));
+            EXPECT_TRUE(same(e[k][1], expected[1]));
+            EXPECT_TRUE(same(b[k], expectedB));
+            EXPECT_TRUE(same(ef[k][0], static_cast<float>(expected[0])));
+            EXPECT_TRUE(same(ef[k][1], static_cast<float>(expected[1])));
+            EXPECT_TRUE(same(bf[k], static_cast<float>(expectedB)));
         }
     }
 }
@@ -61,10 +67,24 @@ void expectPointQueries(const Model& model, std::uint32_t rowBegin, std::uint32_
 TEST(CompleteFieldGrid, EntriesAreThePointQueriesRowByRow) {
     for (const auto& [begin, end] : {std::pair{0u, 15u}, std::pair{4u, 9u}, std::pair{14u, 15u}}) {
         expectPointQueries(
-            dipole, begin, end, [](Vec2 p) { return dipole.planarElectricField(p, t); },
+            grid, dipole, begin, end, [](Vec2 p) { return dipole.planarElectricField(p, t); },
             [](Vec2 p) { return dipole.planarMagneticField(p, t); });
         expectPointQueries(
-            charge, begin, end, [](Vec2 p) { return charge.electricField(t, p[0], p[1]); },
+            grid, charge, begin, end, [](Vec2 p) { return charge.electricField(t, p[0], p[1]); },
+            [](Vec2 p) { return charge.magneticField(t, p[0], p[1]); });
+    }
+}
+
+// The charge's rows are solved several points at a time, in runs: rows wider than a run, a column
+// on the charge's path (x = 0 exactly), and points whose solve ends at once (infinite and NaN
+// coordinates) must still give each point its own query's bits.
+TEST(CompleteFieldGrid, ChargeRowsWiderThanARunWithPathAndNonFinitePoints) {
+    const PlaneGrid wide{Vec2{-2.0, -1.0}, Vec2{0.03125, 0.25}, 130, 9};
+    const PlaneGrid overflowing{Vec2{1e308, 0.5}, Vec2{1e308, 0.0}, 70, 2};
+    const PlaneGrid notANumber{Vec2{std::nan(""), 0.5}, Vec2{0.1, 0.1}, 70, 2};
+    for (const PlaneGrid& g : {wide, overflowing, notANumber}) {
+        expectPointQueries(
+            g, charge, 0, g.rows, [](Vec2 p) { return charge.electricField(t, p[0], p[1]); },
             [](Vec2 p) { return charge.magneticField(t, p[0], p[1]); });
     }
 }
