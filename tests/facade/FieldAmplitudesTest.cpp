@@ -14,6 +14,7 @@
 #include "facade/XYPlaneProjectionBuilder.h"
 #include "model/MemoryBudget.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/Bits.h"
 #include "support/FrameLists.h"
 
 using Velora::EMField;
@@ -91,12 +92,7 @@ void run(VeloraAPI& api, const Frame& f) {
     api.calculateFieldAmplitudes(f.xzPoints, f.xyPoints);
 }
 
-// Bit for bit, so that the sign of zero counts too. NaNs only need to be NaN on both sides: the
-// compiler may move a negation across a product, which is exact for every number but can flip the
-// sign bit of a NaN.
-inline bool sameBits(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+using VeloraTest::sameBits;
 inline bool sameBits(const Vec2& a, const Vec2& b) { return sameBits(a[0], b[0]) && sameBits(a[1], b[1]); }
 
 template <typename T>

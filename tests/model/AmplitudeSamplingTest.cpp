@@ -13,6 +13,7 @@
 
 #include "model/EMField.h"
 #include "model/XZPlaneKernel.h"
+#include "support/Bits.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -179,11 +180,7 @@ public:
     ForcedPath& operator=(const ForcedPath&) = delete;
 };
 
-// Bit for bit; a NaN only needs to meet a NaN, as a negation moved across a product may flip a
-// NaN's sign bit and nothing else.
-bool sameBits(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+using VeloraTest::sameBits;
 
 struct XZMaps {
     std::vector<Vec2> line, electric, origins;

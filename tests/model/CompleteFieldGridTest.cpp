@@ -28,11 +28,7 @@ const CompleteDipoleField dipole{WaveData{1.0, 3.0, 1.0}};
 const RetardedChargeField charge{1.0, 1.0, 0.8, 1.0};
 constexpr double t = 0.7;
 
-// The same bits, or both NaN: which NaN an operation makes is not fixed (operand order, processor).
-bool same(double a, double b) { return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b)); }
-bool same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
+using VeloraTest::sameBits;
 
 // Every entry of rows [rowBegin, rowEnd) against the point query, bit for bit in double and as
 // the one rounding of that double in float.
@@ -54,12 +50,12 @@ void expectPointQueries(const PlaneGrid& g, const Model& model, std::uint32_t ro
             const Vec2 p = g.point(i, j);
             const Vec2 expected = electric(p);
             const double expectedB = magnetic(p);
-            EXPECT_TRUE(same(e[k][0], expected[0]));
-            EXPECT_TRUE(same(e[k][1], expected[1]));
-            EXPECT_TRUE(same(b[k], expectedB));
-            EXPECT_TRUE(same(ef[k][0], static_cast<float>(expected[0])));
-            EXPECT_TRUE(same(ef[k][1], static_cast<float>(expected[1])));
-            EXPECT_TRUE(same(bf[k], static_cast<float>(expectedB)));
+            EXPECT_TRUE(sameBits(e[k][0], expected[0]));
+            EXPECT_TRUE(sameBits(e[k][1], expected[1]));
+            EXPECT_TRUE(sameBits(b[k], expectedB));
+            EXPECT_TRUE(sameBits(ef[k][0], static_cast<float>(expected[0])));
+            EXPECT_TRUE(sameBits(ef[k][1], static_cast<float>(expected[1])));
+            EXPECT_TRUE(sameBits(bf[k], static_cast<float>(expectedB)));
         }
     }
 }

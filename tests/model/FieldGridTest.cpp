@@ -28,12 +28,7 @@ const EMField dipole{WaveData{/*speed*/ 1.5, /*circularFrequency*/ 2.0, /*p0*/ 0
 constexpr double chargeAmplitude = 0.75;
 const ChargeField charge{-1.25, chargeAmplitude, 1.5};
 
-// Equal bit patterns (so the same rounding and the same sign of zero), or NaN for NaN: which NaN a
-// formula yields depends on the order in which the compiler hands operands to the processor.
-bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bits(a) == bits(b); }
-bool same(float a, float b) {
-    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
+using VeloraTest::sameBits;
 
 template <std::size_t N>
 double component(const Math::Vector<N, double>& v, std::size_t i) {
@@ -88,8 +83,8 @@ void expectMatches(const std::vector<double>& values, const std::vector<float>& 
         const auto result = expected(k);
         for (std::size_t c = 0; c < perPoint; ++c) {
             const double v = component(result, chosen[c]);
-            mismatches += !same(values[k * perPoint + c], v);
-            mismatches += !same(narrowed[k * perPoint + c], static_cast<float>(v));
+            mismatches += !sameBits(values[k * perPoint + c], v);
+            mismatches += !sameBits(narrowed[k * perPoint + c], static_cast<float>(v));
         }
     }
     EXPECT_EQ(0, mismatches) << label;
@@ -324,7 +319,7 @@ TEST(FieldGrid, RowRangesWriteTheirRowsFromTheStartOfTheDestination) {
         std::vector<double> part(count + 1, -9.0);
         ASSERT_EQ(count, batch.overGrid(DipoleGridPlane::xz(), grid, begin, end, std::span(part)));
         for (std::size_t k = 0; k < count; ++k) {
-            EXPECT_TRUE(same(whole[begin * grid.columns + k], part[k]));
+            EXPECT_TRUE(sameBits(whole[begin * grid.columns + k], part[k]));
         }
         EXPECT_EQ(-9.0, part[count]) << "wrote past its rows";
     }
