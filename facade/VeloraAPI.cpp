@@ -10,7 +10,7 @@
 
 #include "facade/PolarPlot.h"
 #include "model/MemoryBudget.h"
-#include "model/QuadrantMirror.h"
+#include "model/SizeForOverwrite.h"
 
 namespace Velora {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "model/MemoryBudget.h"
-#include "model/QuadrantMirror.h"
-#include "model/XZPlaneKernel.h"
+#include "model/kernel/QuadrantMirror.h"
+#include "model/kernel/XZPlaneKernel.h"
 
 namespace Velora {
 

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "model/CompleteDipoleField.h"
-#include "model/CompleteFieldGrid.h"
-#include "model/PlaneGrid.h"
-#include "model/RetardedChargeField.h"
+#include "complete/CompleteDipoleField.h"
+#include "grids/CompleteFieldGrid.h"
+#include "grids/PlaneGrid.h"
+#include "complete/RetardedChargeField.h"
 
 using namespace Velora;
 

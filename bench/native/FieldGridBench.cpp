@@ -12,7 +12,7 @@
 
 #include "bench/native/FieldGridFrame.h"
 #include "model/EMField.h"
-#include "model/FieldGrid.h"
+#include "grids/FieldGrid.h"
 
 namespace {
 

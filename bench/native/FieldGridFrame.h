@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "model/PlaneGrid.h"
+#include "grids/PlaneGrid.h"
 #include "model/WaveData.h"
 
 namespace VeloraBench::FieldGridFrame {

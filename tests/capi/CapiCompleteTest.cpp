@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "model/ChargeFieldLines.h"
-#include "model/CompleteDipoleField.h"
-#include "model/DipoleFieldLines.h"
-#include "model/RetardedChargeField.h"
+#include "lines/ChargeFieldLines.h"
+#include "complete/CompleteDipoleField.h"
+#include "lines/DipoleFieldLines.h"
+#include "complete/RetardedChargeField.h"
 #include "wrappers/capi/velora_capi.h"
 
 namespace {

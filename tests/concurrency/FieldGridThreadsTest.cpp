@@ -9,8 +9,8 @@
 
 #include "model/ChargeField.h"
 #include "model/EMField.h"
-#include "model/FieldGrid.h"
-#include "model/PlaneGrid.h"
+#include "grids/FieldGrid.h"
+#include "grids/PlaneGrid.h"
 
 using namespace Velora;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/EMField.h"
-#include "model/XZPlaneKernel.h"
+#include "model/kernel/XZPlaneKernel.h"
 #include "support/Bits.h"
 
 using Velora::EMField;

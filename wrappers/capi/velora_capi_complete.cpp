@@ -3,13 +3,13 @@
 #include <span>
 
 #include "math/Vector.h"
-#include "model/ChargeFieldLines.h"
-#include "model/CompleteDipoleField.h"
-#include "model/CompleteFieldGrid.h"
-#include "model/DipoleFieldLines.h"
-#include "model/FieldLines.h"
-#include "model/PlaneGrid.h"
-#include "model/RetardedChargeField.h"
+#include "lines/ChargeFieldLines.h"
+#include "complete/CompleteDipoleField.h"
+#include "grids/CompleteFieldGrid.h"
+#include "lines/DipoleFieldLines.h"
+#include "lines/FieldLines.h"
+#include "grids/PlaneGrid.h"
+#include "complete/RetardedChargeField.h"
 #include "wrappers/capi/capi_entry.h"
 #include "wrappers/capi/velora_capi.h"
 

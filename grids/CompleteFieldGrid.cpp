@@ -1,10 +1,10 @@
-#include "model/CompleteFieldGrid.h"
+#include "grids/CompleteFieldGrid.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "model/PhaseSinCos.h"
+#include "complete/PhaseSinCos.h"
 
 namespace Velora {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <random>
 
-#include "model/PhaseSinCos.h"
+#include "complete/PhaseSinCos.h"
 #include "support/Bits.h"
 
 using Velora::phaseSinCos;

@@ -8,7 +8,7 @@
 #include "math/Vector.h"
 #include "model/ChargeField.h"
 #include "model/EMField.h"
-#include "model/PlaneGrid.h"
+#include "grids/PlaneGrid.h"
 
 namespace Velora {
 

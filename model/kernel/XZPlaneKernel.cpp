@@ -1,10 +1,10 @@
-#include "model/XZPlaneKernel.h"
+#include "model/kernel/XZPlaneKernel.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstddef>
 
-#include "model/QuadrantMirror.h"
+#include "model/kernel/QuadrantMirror.h"
 
 #if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
 #define VELORA_XZ_KERNEL_X86 1
@@ -20,7 +20,7 @@ namespace {
 
 // The baseline: scalar everywhere, SSE2 on every x86-64 processor.
 namespace baseline {
-#include "model/XZPlaneFormulas.inc"
+#include "model/kernel/XZPlaneFormulas.inc"
 
 #if defined(VELORA_XZ_KERNEL_X86)
 struct Sse2 {
@@ -78,7 +78,7 @@ struct Sse2 {
 #pragma GCC target("avx2")
 #endif
 namespace avx2 {
-#include "model/XZPlaneFormulas.inc"
+#include "model/kernel/XZPlaneFormulas.inc"
 
 struct Avx2 {
     using L = __m256d;

@@ -1,4 +1,4 @@
-#include "model/DipoleFieldLines.h"
+#include "lines/DipoleFieldLines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "math/Vector.h"
-#include "model/CompleteDipoleField.h"
-#include "model/CompleteFieldGrid.h"
-#include "model/PlaneGrid.h"
-#include "model/RetardedChargeField.h"
+#include "complete/CompleteDipoleField.h"
+#include "grids/CompleteFieldGrid.h"
+#include "grids/PlaneGrid.h"
+#include "complete/RetardedChargeField.h"
 #include "support/Bits.h"
 
 using namespace Velora;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "model/CompleteDipoleField.h"
-#include "model/FieldLines.h"
-#include "model/PlaneGrid.h"
+#include "complete/CompleteDipoleField.h"
+#include "lines/FieldLines.h"
+#include "grids/PlaneGrid.h"
 
 namespace Velora {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "math/Vector.h"
-#include "model/ChargeFieldLines.h"
-#include "model/CompleteDipoleField.h"
-#include "model/DipoleFieldLines.h"
-#include "model/FieldLines.h"
-#include "model/PlaneGrid.h"
-#include "model/RetardedChargeField.h"
+#include "lines/ChargeFieldLines.h"
+#include "complete/CompleteDipoleField.h"
+#include "lines/DipoleFieldLines.h"
+#include "lines/FieldLines.h"
+#include "grids/PlaneGrid.h"
+#include "complete/RetardedChargeField.h"
 #include "support/Bits.h"
 
 using namespace Velora;

@@ -8,8 +8,8 @@
 
 #include "math/Vector.h"
 #include "model/ChargeField.h"
-#include "model/MaxwellResiduals.h"
-#include "model/RetardedChargeField.h"
+#include "complete/MaxwellResiduals.h"
+#include "complete/RetardedChargeField.h"
 
 using Velora::ChargeField;
 using Velora::RetardedChargeField;

@@ -1,4 +1,4 @@
-#include "model/FieldGrid.h"
+#include "grids/FieldGrid.h"
 
 #include <stdexcept>
 #include <string>

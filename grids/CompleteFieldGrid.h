@@ -5,9 +5,9 @@
 #include <span>
 
 #include "math/Vector.h"
-#include "model/CompleteDipoleField.h"
-#include "model/PlaneGrid.h"
-#include "model/RetardedChargeField.h"
+#include "complete/CompleteDipoleField.h"
+#include "grids/PlaneGrid.h"
+#include "complete/RetardedChargeField.h"
 
 namespace Velora {
 

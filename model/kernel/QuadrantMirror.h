@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "math/Vector.h"
+#include "model/SizeForOverwrite.h"
 
 namespace Velora {
 
@@ -48,19 +49,6 @@ struct OriginMirror {
         z = -z;
     }
 };
-
-// Gives `out` exactly `count` entries whose values are about to be overwritten. A list with room
-// enough keeps its memory, so a frame of the size of the last one writes into pages that are
-// already mapped, and its old entries are not zeroed first. A list without room drops its entries
-// before it grows, so they are never copied.
-template <typename T>
-void sizeForOverwrite(std::vector<T>& out, std::size_t count) {
-    if (out.capacity() < count) {
-        out.clear();
-        out.reserve(count);
-    }
-    out.resize(count);
-}
 
 // Writes one entry. Vectors go component by component: copied whole, the compiler moves a sample
 // that was just assembled on the stack with one wide load over several narrow stores, which the

@@ -4,7 +4,7 @@
 
 #include "math/Vector.h"
 #include "model/EMField.h"
-#include "model/PhaseSinCos.h"
+#include "complete/PhaseSinCos.h"
 #include "model/WaveData.h"
 
 namespace Velora {

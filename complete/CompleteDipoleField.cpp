@@ -1,4 +1,4 @@
-#include "model/CompleteDipoleField.h"
+#include "complete/CompleteDipoleField.h"
 
 #include <cmath>
 

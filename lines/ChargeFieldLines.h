@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "model/FieldLines.h"
-#include "model/RetardedChargeField.h"
+#include "lines/FieldLines.h"
+#include "complete/RetardedChargeField.h"
 
 namespace Velora {
 

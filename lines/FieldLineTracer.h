@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "math/Vector.h"
-#include "model/FieldLines.h"
+#include "lines/FieldLines.h"
 
 namespace Velora {
 

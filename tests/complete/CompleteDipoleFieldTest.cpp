@@ -6,9 +6,9 @@
 #include <random>
 
 #include "math/Vector.h"
-#include "model/CompleteDipoleField.h"
+#include "complete/CompleteDipoleField.h"
 #include "model/EMField.h"
-#include "model/MaxwellResiduals.h"
+#include "complete/MaxwellResiduals.h"
 #include "support/Bits.h"
 
 using Velora::CompleteDipoleField;

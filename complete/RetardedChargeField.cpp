@@ -1,4 +1,4 @@
-#include "model/RetardedChargeField.h"
+#include "complete/RetardedChargeField.h"
 
 #include <algorithm>
 #include <array>

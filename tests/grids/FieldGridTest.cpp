@@ -12,8 +12,8 @@
 #include "math/Vector.h"
 #include "model/ChargeField.h"
 #include "model/EMField.h"
-#include "model/FieldGrid.h"
-#include "model/PlaneGrid.h"
+#include "grids/FieldGrid.h"
+#include "grids/PlaneGrid.h"
 #include "support/Bits.h"
 
 using namespace Velora;

@@ -1,10 +1,10 @@
-#include "model/ChargeFieldLines.h"
+#include "lines/ChargeFieldLines.h"
 
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
-#include "model/FieldLineTracer.h"
+#include "lines/FieldLineTracer.h"
 
 namespace Velora {
 
