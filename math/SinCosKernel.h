@@ -129,11 +129,14 @@ struct SinCosKernel {
     }
 
     // Ziv's test: true when hi is the correctly rounded value of every y with |y - (hi + lo)| ≤ the
-    // bound above. hi is nearest to hi + lo (|lo| ≤ half an ulp), so it suffices that |lo| + eps stays
-    // below half the smaller gap around hi, 2^(e-54) for hi in ±[2^e, 2^(e+1)).
+    // bound above. hi is nearest to hi + lo, so it suffices that |lo| + eps stays below half the gap
+    // to the neighbour on lo's side: 2^(e-53) for hi in ±[2^e, 2^(e+1)), or 2^(e-54) below a power
+    // of two, which is taken on both sides there.
     static auto decided(V hi, V lo) {
         const V eps = absOf(hi) * V(0x1p-69) + V(0x1p-130);
-        return absOf(lo) + eps < binadeOf(hi) * V(0x1p-54);
+        const V binade = binadeOf(hi);
+        const V halfGap = select(absOf(hi) == binade, binade * V(0x1p-54), binade * V(0x1p-53));
+        return absOf(lo) + eps < halfGap;
     }
 
     // The quadrant q = k mod 4 as an integer-valued lane in -2 … 2.
