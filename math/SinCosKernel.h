@@ -103,25 +103,19 @@ struct SinCosKernel {
         return t;
     }
 
-    // sin r = sin a + (cos a·sin z + sin a·(cos z - 1)).
-    static void sinOfR(const Parts& t, V& hi, V& lo) {
+    // Both results have one shape, p + (p·(cos z - 1) + sign·q·sin z): sin r with p = sin a,
+    // q = cos a, sign = 1; cos r with p = cos a, q = sin a, sign = -1 (a sign change is exact).
+    static void ofR(const Parts& t, V p, V pLo, V q, V qLo, V sign, V& hi, V& lo) {
         using namespace DoubleDouble;
-        V ah, al, s1, e1;
-        DoubleDouble::twoProduct(t.cosA, t.sinZ, ah, al);
-        al = al + (t.cosA * t.sinZLo + t.cosALo * t.sinZ);
-        twoSum(t.sinA, ah, s1, e1);
-        fastTwoSum(s1, t.sinA * t.cosZm1 + ((e1 + t.sinALo) + al), hi, lo);
+        V qh, ql, s1, e1;
+        twoProduct(q, t.sinZ, qh, ql);
+        ql = ql + (q * t.sinZLo + qLo * t.sinZ);
+        twoSum(p, sign * qh, s1, e1);
+        fastTwoSum(s1, p * t.cosZm1 + ((e1 + pLo) + sign * ql), hi, lo);
     }
 
-    // cos r = cos a + (cos a·(cos z - 1) - sin a·sin z).
-    static void cosOfR(const Parts& t, V& hi, V& lo) {
-        using namespace DoubleDouble;
-        V fh, fl, s1, e1;
-        DoubleDouble::twoProduct(t.sinA, t.sinZ, fh, fl);
-        fl = fl + (t.sinA * t.sinZLo + t.sinALo * t.sinZ);
-        twoSum(t.cosA, V(0.0) - fh, s1, e1);
-        fastTwoSum(s1, t.cosA * t.cosZm1 + ((e1 + t.cosALo) - fl), hi, lo);
-    }
+    static void sinOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.sinA, t.sinALo, t.cosA, t.cosALo, V(1.0), hi, lo); }
+    static void cosOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.cosA, t.cosALo, t.sinA, t.sinALo, V(-1.0), hi, lo); }
 
     // Ziv's test: true when hi is the correctly rounded value of every y with |y - (hi + lo)| ≤ the
     // bound above. hi is nearest to hi + lo, so it suffices that |lo| + eps stays below half the gap
