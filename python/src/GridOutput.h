@@ -1,0 +1,103 @@
+#pragma once
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Arguments.h"
+#include "grids/PlaneGrid.h"
+
+namespace VeloraPython {
+
+namespace py = pybind11;
+
+// Rows [begin, end) of a grid: the whole grid for None, else a (begin, end) pair, checked against
+// the grid by the library's own rule.
+struct GridRows {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+};
+
+inline GridRows gridRows(const char* operation, const Velora::PlaneGrid& grid, py::handle rows) {
+    GridRows r{0, grid.rows};
+    if (!rows.is_none()) {
+        const auto pair = py::reinterpret_borrow<py::object>(rows).cast<py::sequence>();
+        if (pair.size() != 2) throw py::value_error(std::string(operation) + ": rows must be a (begin, end) pair");
+        r = {toCount(pair[0], "rows[0]"), toCount(pair[1], "rows[1]")};
+    }
+    Velora::checkGridRows(operation, grid, r.begin, r.end, std::numeric_limits<std::size_t>::max());
+    return r;
+}
+
+namespace detail {
+
+inline bool isFloatDtype(const py::dtype& d, py::ssize_t size) {
+    return d.kind() == 'f' && d.itemsize() == size && py::cast<bool>(d.attr("isnative"));
+}
+
+}  // namespace detail
+
+// One grid call: resolves the rows, then writes into `out` (refused with nothing written unless it
+// is a C-contiguous, writeable float32 or float64 array of shape (rows, columns[, components])) or
+// into a new array of `dtype` (float64 when None); fill(data, entries, rows) runs with the GIL
+// released and data a double* or float*.
+template <typename Fill>
+py::array gridCall(const char* operation, const Velora::PlaneGrid& grid, py::handle rows, std::size_t components,
+                   py::handle out, py::handle dtype, const Fill& fill) {
+    const GridRows r = gridRows(operation, grid, rows);
+    std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(r.end - r.begin), static_cast<py::ssize_t>(grid.columns)};
+    if (components != 1) shape.push_back(static_cast<py::ssize_t>(components));
+    const std::size_t entries = static_cast<std::size_t>(r.end - r.begin) * grid.columns * components;
+
+    py::array target;
+    if (out.is_none()) {
+        const py::dtype d = dtype.is_none() ? py::dtype::of<double>() : py::dtype::from_args(py::reinterpret_borrow<py::object>(dtype));
+        if (!detail::isFloatDtype(d, 8) && !detail::isFloatDtype(d, 4)) {
+            throw py::value_error(std::string(operation) + ": dtype must be float64 or float32, not " +
+                                  py::str(py::handle(d)).cast<std::string>());
+        }
+        target = py::array(d, shape);
+    } else {
+        if (!py::isinstance<py::array>(out)) {
+            throw py::type_error(std::string(operation) + ": out must be a NumPy array");
+        }
+        target = py::reinterpret_borrow<py::array>(out);
+        const std::string name = std::string(operation) + ": out";
+        if (!detail::isFloatDtype(target.dtype(), 8) && !detail::isFloatDtype(target.dtype(), 4)) {
+            throw py::value_error(name + " must be float64 or float32, not " + py::str(py::handle(target.dtype())).cast<std::string>());
+        }
+        if (!dtype.is_none() &&
+            !py::cast<bool>(target.dtype().attr("__eq__")(py::dtype::from_args(py::reinterpret_borrow<py::object>(dtype))))) {
+            throw py::value_error(name + " is " + py::str(py::handle(target.dtype())).cast<std::string>() +
+                                  ", not the dtype asked for");
+        }
+        bool sameShape = target.ndim() == static_cast<py::ssize_t>(shape.size());
+        for (std::size_t d = 0; sameShape && d < shape.size(); ++d) sameShape = target.shape(static_cast<py::ssize_t>(d)) == shape[d];
+        if (!sameShape) {
+            std::string wanted = "(";
+            for (std::size_t d = 0; d < shape.size(); ++d) wanted += (d ? ", " : "") + std::to_string(shape[d]);
+            throw py::value_error(name + " must have shape " + wanted + ")");
+        }
+        if (!(target.flags() & py::array::c_style)) throw py::value_error(name + " must be C-contiguous");
+        if (!target.writeable()) throw py::value_error(name + " is read-only");
+    }
+
+    const bool single = target.itemsize() == 4;
+    void* data = target.mutable_data();
+    {
+        py::gil_scoped_release release;
+        if (single) {
+            fill(static_cast<float*>(data), entries, r);
+        } else {
+            fill(static_cast<double*>(data), entries, r);
+        }
+    }
+    return target;
+}
+
+}  // namespace VeloraPython
