@@ -15,4 +15,9 @@ void throwNotBroadcastable(const py::array* arrays, std::size_t count) {
     throw py::value_error(s.str());
 }
 
+void throwNotNumbers(py::handle argument) {
+    throw py::type_error("expected a number or an array-like of numbers, not " +
+                         py::str(py::type::handle_of(argument).attr("__name__")).cast<std::string>());
+}
+
 }  // namespace VeloraPython::detail

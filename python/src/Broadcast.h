@@ -54,6 +54,8 @@ bool readScalars(const std::array<py::handle, K>& args, std::array<double, K>& v
 // Throws the ValueError NumPy gives for shapes that do not broadcast. Out of line: its string
 // building stays off the queries' path.
 [[noreturn]] void throwNotBroadcastable(const py::array* arrays, std::size_t count);
+// The TypeError for an argument that is no array of numbers.
+[[noreturn]] void throwNotNumbers(py::handle argument);
 
 }  // namespace detail
 
@@ -90,7 +92,7 @@ py::object broadcastQuery(const std::array<py::handle, K>& args, std::vector<py:
     py::ssize_t ndim = 0;
     for (std::size_t k = 0; k < K; ++k) {
         in[k] = DoubleArray::ensure(args[k]);
-        if (!in[k]) throw py::error_already_set();
+        if (!in[k]) detail::throwNotNumbers(args[k]);
         ndim = std::max(ndim, in[k].ndim());
     }
     // The broadcast shape, and for each input its element step along every output axis (0 where

@@ -33,7 +33,7 @@ inline py::array_t<double> toArray(const std::vector<double>& list) {
 template <std::size_t N>
 std::vector<Math::Vector<N, double>> toVectors(py::handle points, const char* name) {
     const auto a = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(points);
-    if (!a) throw py::error_already_set();
+    if (!a) throw py::type_error(std::string(name) + " must be an (n, " + std::to_string(N) + ") array of numbers");
     if (a.ndim() != 2 || a.shape(1) != static_cast<py::ssize_t>(N)) {
         throw py::value_error(std::string(name) + " must have shape (n, " + std::to_string(N) + ")");
     }
