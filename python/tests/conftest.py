@@ -31,3 +31,12 @@ def points():
         [1e6, 0.0, 1e6], [1e-9, 0.0, 1e-9], [np.nan, 0.0, 1.0], [np.inf, 0.0, 1.0], [1.0, -np.inf, 0.0],
     ])
     return np.vstack([ordinary, special])
+
+
+def pytest_sessionstart(session):
+    # The packaging checks name the installed copy the tests must import.
+    import os
+
+    expected = os.environ.get("VELORA_EXPECT_PACKAGE")
+    if expected and not os.path.realpath(velora.__file__).startswith(os.path.realpath(expected)):
+        raise RuntimeError(f"velora imported from {velora.__file__}, not from {expected}")
