@@ -42,15 +42,58 @@ bool runInFastRange(const WaveData& w, double t, const GridRun& run) noexcept {
 }
 
 // The field and the run are copies that no store into `out` can touch, so the compiler may count
-// the run's iterations and vectorise it.
-VELORA_VECTOR_CLONES void fastElectricRun(const CompleteDipoleField field, double t, const GridRun run,
-                                          Vec3* out) noexcept {
-    for (std::uint32_t m = 0; m < run.length; ++m) out[m] = field.fields(run.position(m), t, reducedSinCos).electric;
+// the run's iterations and vectorise it; the plane is chosen once, outside the loop. Only the
+// components in Mask are stored, so that the others' arithmetic drops out of the loop.
+template <bool electric, std::uint32_t Mask>
+void fastRun(const CompleteDipoleField& field, double t, const GridRun& run, RunValues<3>& out) noexcept {
+    const auto store = [&](std::uint32_t m, const Vec3& p) {
+        const CompleteDipoleField::Fields f = field.fields(p, t, reducedSinCos);
+        const Vec3& v = electric ? f.electric : f.magnetic;
+        if constexpr ((Mask & 1u) != 0) out.component[0][m] = v[0];
+        if constexpr ((Mask & 2u) != 0) out.component[1][m] = v[1];
+        if constexpr ((Mask & 4u) != 0) out.component[2][m] = v[2];
+    };
+    const std::uint32_t n = run.length;
+    if (run.plane.isXZ()) {
+        for (std::uint32_t m = 0; m < n; ++m) {
+            const Vec2 p = run.point(m);
+            store(m, Vec3{p[0], 0.0, p[1]});
+        }
+    } else {
+        const double height = run.plane.height();
+        for (std::uint32_t m = 0; m < n; ++m) {
+            const Vec2 p = run.point(m);
+            store(m, Vec3{p[0], p[1], height});
+        }
+    }
 }
 
+using FastRun = void (*)(const CompleteDipoleField, double, const GridRun, RunValues<3>&) noexcept;
+
+// Every component, and the ones a drawing of the XZ plane shows: (E_x, E_z) and B_y.
+VELORA_VECTOR_CLONES void fastElectricRun(const CompleteDipoleField field, double t, const GridRun run,
+                                          RunValues<3>& out) noexcept {
+    fastRun<true, 0b111u>(field, t, run, out);
+}
+VELORA_VECTOR_CLONES void fastElectricXZRun(const CompleteDipoleField field, double t, const GridRun run,
+                                            RunValues<3>& out) noexcept {
+    fastRun<true, 0b101u>(field, t, run, out);
+}
 VELORA_VECTOR_CLONES void fastMagneticRun(const CompleteDipoleField field, double t, const GridRun run,
-                                          Vec3* out) noexcept {
-    for (std::uint32_t m = 0; m < run.length; ++m) out[m] = field.fields(run.position(m), t, reducedSinCos).magnetic;
+                                          RunValues<3>& out) noexcept {
+    fastRun<false, 0b111u>(field, t, run, out);
+}
+VELORA_VECTOR_CLONES void fastMagneticYRun(const CompleteDipoleField field, double t, const GridRun run,
+                                           RunValues<3>& out) noexcept {
+    fastRun<false, 0b010u>(field, t, run, out);
+}
+
+// The narrowest fast run that stores every selected component.
+FastRun fastRunFor(bool electric, const ComponentSelection& selection) noexcept {
+    std::uint32_t mask = 0;
+    for (std::size_t c = 0; c < selection.count(); ++c) mask |= 1u << selection[c];
+    if (electric) return (mask & ~0b101u) == 0 ? fastElectricXZRun : fastElectricRun;
+    return mask == 0b010u ? fastMagneticYRun : fastMagneticRun;
 }
 
 }  // namespace
@@ -83,17 +126,18 @@ template <typename T>
 std::size_t CompleteDipoleBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
                                           std::uint32_t rowEnd, std::span<T> out) const {
     const bool electric = quantity == CompleteDipoleQuantity::electricField;
-    return fillGrid<Vec3>("CompleteDipoleBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
-                          [&](const GridRun& run, Vec3* results) {
-                              if (runInFastRange(field.waveData(), t, run)) {
-                                  (electric ? fastElectricRun : fastMagneticRun)(field, t, run, results);
-                                  return;
-                              }
-                              for (std::uint32_t m = 0; m < run.length; ++m) {
-                                  const Vec3 p = run.position(m);
-                                  results[m] = electric ? field.electricField(p, t) : field.magneticField(p, t);
-                              }
-                          });
+    const FastRun fast = fastRunFor(electric, selection);
+    return fillGrid<3>("CompleteDipoleBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+                       [&](const GridRun& run, RunValues<3>& values) {
+                           if (runInFastRange(field.waveData(), t, run)) {
+                               fast(field, t, run, values);
+                               return;
+                           }
+                           for (std::uint32_t m = 0; m < run.length; ++m) {
+                               const Vec3 p = run.position(m);
+                               values.set(m, electric ? field.electricField(p, t) : field.magneticField(p, t));
+                           }
+                       });
 }
 
 template std::size_t CompleteDipoleBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
@@ -111,14 +155,14 @@ template <typename T>
 std::size_t RetardedChargeBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
                                           std::uint32_t rowEnd, std::span<T> out) const {
     const bool electric = quantity == RetardedChargeQuantity::electricField;
-    return fillGrid<Vec3>("RetardedChargeBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
-                          [&](const GridRun& run, Vec3* results) {
+    return fillGrid<3>("RetardedChargeBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+                          [&](const GridRun& run, RunValues<3>& values) {
                               std::array<Vec3, gridRunLength> positions;
                               std::array<RetardedChargeField::Fields, gridRunLength> fields;
                               for (std::uint32_t m = 0; m < run.length; ++m) positions[m] = run.position(m);
                               field.fields(t, std::span<const Vec3>(positions.data(), run.length), fields);
                               for (std::uint32_t m = 0; m < run.length; ++m) {
-                                  results[m] = electric ? fields[m].electric : fields[m].magnetic;
+                                  values.set(m, electric ? fields[m].electric : fields[m].magnetic);
                               }
                           });
 }
