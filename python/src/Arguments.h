@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "grids/FieldGrid.h"
+#include "grids/Components.h"
 
 namespace VeloraPython {
 

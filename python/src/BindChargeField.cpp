@@ -77,20 +77,14 @@ void bindChargeField(py::module_& m) {
 
     cls.def(
         "grid",
-        [](const Charge& c, Velora::ChargePlaneQuantity quantity, double t, const Velora::PlaneGrid& grid,
+        [](const Charge& c, Velora::ChargePlaneQuantity quantity, double t, const Velora::PlaneGrid& grid, const Velora::GridPlane& plane,
            py::object components, py::object rows, py::object out, py::object dtype) {
-            const Velora::ChargePlaneBatch batch(c.field, quantity, t,
-                                                 toComponents(components, Velora::dimensionOf(quantity)));
-            return gridCall("ChargeField.grid", grid, rows, batch.valuesPerPoint(), out, dtype,
-                            [&](auto* data, std::size_t entries, GridRows r) {
-                                using T = std::remove_pointer_t<decltype(data)>;
-                                batch.overGrid(grid, r.begin, r.end, std::span<T>(data, entries));
-                            });
+            const Velora::ChargePlaneBatch batch(c.field, quantity, t, toComponents(components, Velora::dimensionOf(quantity)));
+            return batchGrid("ChargeField.grid", batch, plane, grid, rows, out, dtype);
         },
-        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("components") = py::none(),
-        py::arg("rows") = py::none(), py::arg("out") = py::none(), py::arg("dtype") = py::none(),
-        "One planar quantity at time t over a grid of the charge's plane, points (x, z): shape (rows, columns, "
-        "components) or (rows, columns); out= as EMField.grid.");
+        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
+        py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
+        py::arg("dtype") = py::none(), gridDoc);
 }
 
 }  // namespace VeloraPython

@@ -1,9 +1,11 @@
 #include <pybind11/numpy.h>
 
 #include "Bindings.h"
-#include "CompleteGrid.h"
+#include "Arguments.h"
+#include "GridOutput.h"
 #include "Queries.h"
 #include "Repr.h"
+#include "grids/CompleteFieldGrid.h"
 #include "complete/CompleteDipoleField.h"
 
 namespace VeloraPython {
@@ -83,12 +85,14 @@ void bindCompleteDipoleField(py::module_& m) {
 
     cls.def(
         "grid",
-        [](const CompleteDipoleField& f, CompleteQuantity quantity, double t, const Velora::PlaneGrid& grid, py::object rows,
-           py::object out, py::object dtype) {
-            return completeGrid("CompleteDipoleField.grid", f, quantity, t, grid, rows, out, dtype);
+        [](const CompleteDipoleField& f, Velora::CompleteDipoleQuantity quantity, double t, const Velora::PlaneGrid& grid, const Velora::GridPlane& plane,
+           py::object components, py::object rows, py::object out, py::object dtype) {
+            const Velora::CompleteDipoleBatch batch(f, quantity, t, toComponents(components, Velora::dimensionOf(quantity)));
+            return batchGrid("CompleteDipoleField.grid", batch, plane, grid, rows, out, dtype);
         },
-        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("rows") = py::none(),
-        py::arg("out") = py::none(), py::arg("dtype") = py::none(), completeGridDoc);
+        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
+        py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
+        py::arg("dtype") = py::none(), gridDoc);
 }
 
 }  // namespace VeloraPython

@@ -168,22 +168,14 @@ void bindEMField(py::module_& m) {
 
     cls.def(
         "grid",
-        [](const EMField& f, Velora::DipoleQuantity quantity, double t, const Velora::PlaneGrid& grid,
-           const Velora::DipoleGridPlane& plane, py::object components, py::object rows, py::object out,
-           py::object dtype) {
+        [](const EMField& f, Velora::DipoleQuantity quantity, double t, const Velora::PlaneGrid& grid, const Velora::GridPlane& plane,
+           py::object components, py::object rows, py::object out, py::object dtype) {
             const Velora::DipoleBatch batch(f, quantity, t, toComponents(components, Velora::dimensionOf(quantity)));
-            return gridCall("EMField.grid", grid, rows, batch.valuesPerPoint(), out, dtype,
-                            [&](auto* data, std::size_t entries, GridRows r) {
-                                using T = std::remove_pointer_t<decltype(data)>;
-                                batch.overGrid(plane, grid, r.begin, r.end, std::span<T>(data, entries));
-                            });
+            return batchGrid("EMField.grid", batch, plane, grid, rows, out, dtype);
         },
-        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::DipoleGridPlane::xz(),
+        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
         py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
-        py::arg("dtype") = py::none(),
-        "One quantity at time t over a grid of the XZ plane or an XY plane: shape (rows, columns, components), or "
-        "(rows, columns) for one component. Writes into out= when given (float32 or float64, C-contiguous, that "
-        "shape; refused with nothing written otherwise).");
+        py::arg("dtype") = py::none(), gridDoc);
 }
 
 }  // namespace VeloraPython

@@ -5,9 +5,10 @@
 
 #include "Arguments.h"
 #include "Bindings.h"
-#include "GridQuantities.h"
 #include "Repr.h"
+#include "grids/CompleteFieldGrid.h"
 #include "grids/FieldGrid.h"
+#include "grids/GridPlane.h"
 #include "grids/PlaneGrid.h"
 
 namespace VeloraPython {
@@ -68,21 +69,21 @@ void bindPlaneGrid(py::module_& m) {
                                 s[4], s[5]);
             }));
 
-    py::class_<Velora::DipoleGridPlane>(m, "Plane",
-                                        "The plane a dipole grid lies in: Plane.xz() (grid point (u, v) at (u, 0, v)) "
+    py::class_<Velora::GridPlane>(m, "Plane",
+                                  "The plane a dipole grid lies in: Plane.xz() (grid point (u, v) at (u, 0, v)) "
                                         "or Plane.xy(height) (at (u, v, height)).")
-        .def_static("xz", &Velora::DipoleGridPlane::xz)
-        .def_static("xy", &Velora::DipoleGridPlane::xy, py::arg("height"))
-        .def_property_readonly("is_xz", &Velora::DipoleGridPlane::isXZ)
-        .def_property_readonly("height", &Velora::DipoleGridPlane::height)
+        .def_static("xz", &Velora::GridPlane::xz)
+        .def_static("xy", &Velora::GridPlane::xy, py::arg("height"))
+        .def_property_readonly("is_xz", &Velora::GridPlane::isXZ)
+        .def_property_readonly("height", &Velora::GridPlane::height)
         .def("__repr__",
-             [](const Velora::DipoleGridPlane& p) {
+             [](const Velora::GridPlane& p) {
                  return p.isXZ() ? std::string("Plane.xz()") : "Plane.xy(height=" + num(p.height()) + ")";
              })
-        .def(py::pickle([](const Velora::DipoleGridPlane& p) { return py::make_tuple(p.isXZ(), p.height()); },
+        .def(py::pickle([](const Velora::GridPlane& p) { return py::make_tuple(p.isXZ(), p.height()); },
                         [](const py::tuple& s) {
-                            return s[0].cast<bool>() ? Velora::DipoleGridPlane::xz()
-                                                     : Velora::DipoleGridPlane::xy(s[1].cast<double>());
+                            return s[0].cast<bool>() ? Velora::GridPlane::xz()
+                                                     : Velora::GridPlane::xy(s[1].cast<double>());
                         }));
 
     py::enum_<Velora::DipoleQuantity>(m, "DipoleQuantity", "The EMField quantity a dipole grid holds.")
@@ -97,11 +98,13 @@ void bindPlaneGrid(py::module_& m) {
         .value("electric_field", Velora::ChargePlaneQuantity::electricField)
         .value("electric_field_direction", Velora::ChargePlaneQuantity::electricFieldDirection)
         .value("magnetic_field", Velora::ChargePlaneQuantity::magneticField);
-    py::enum_<CompleteQuantity>(m, "CompleteQuantity",
-                                "The field a grid of a complete model holds: the (x, z) components of E, or the "
-                                "y component of B.")
-        .value("electric_field", CompleteQuantity::electricField)
-        .value("magnetic_field", CompleteQuantity::magneticField);
+    py::enum_<Velora::CompleteDipoleQuantity>(m, "CompleteDipoleQuantity",
+                                              "The CompleteDipoleField total a grid holds.")
+        .value("electric_field", Velora::CompleteDipoleQuantity::electricField)
+        .value("magnetic_field", Velora::CompleteDipoleQuantity::magneticField);
+    py::enum_<Velora::RetardedChargeQuantity>(m, "RetardedChargeQuantity", "The RetardedChargeField field a grid holds.")
+        .value("electric_field", Velora::RetardedChargeQuantity::electricField)
+        .value("magnetic_field", Velora::RetardedChargeQuantity::magneticField);
 }
 
 }  // namespace VeloraPython

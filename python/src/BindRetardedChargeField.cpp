@@ -1,9 +1,11 @@
 #include <pybind11/numpy.h>
 
 #include "Bindings.h"
-#include "CompleteGrid.h"
+#include "Arguments.h"
+#include "GridOutput.h"
 #include "Queries.h"
 #include "Repr.h"
+#include "grids/CompleteFieldGrid.h"
 #include "complete/RetardedChargeField.h"
 
 namespace VeloraPython {
@@ -67,12 +69,14 @@ void bindRetardedChargeField(py::module_& m) {
 
     cls.def(
         "grid",
-        [](const RetardedChargeField& f, CompleteQuantity quantity, double t, const Velora::PlaneGrid& grid, py::object rows,
-           py::object out, py::object dtype) {
-            return completeGrid("RetardedChargeField.grid", f, quantity, t, grid, rows, out, dtype);
+        [](const RetardedChargeField& f, Velora::RetardedChargeQuantity quantity, double t, const Velora::PlaneGrid& grid, const Velora::GridPlane& plane,
+           py::object components, py::object rows, py::object out, py::object dtype) {
+            const Velora::RetardedChargeBatch batch(f, quantity, t, toComponents(components, Velora::dimensionOf(quantity)));
+            return batchGrid("RetardedChargeField.grid", batch, plane, grid, rows, out, dtype);
         },
-        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("rows") = py::none(),
-        py::arg("out") = py::none(), py::arg("dtype") = py::none(), completeGridDoc);
+        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
+        py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
+        py::arg("dtype") = py::none(), gridDoc);
 }
 
 }  // namespace VeloraPython

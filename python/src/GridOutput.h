@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Arguments.h"
+#include "grids/GridPlane.h"
 #include "grids/PlaneGrid.h"
 
 namespace VeloraPython {
@@ -99,5 +102,24 @@ py::array gridCall(const char* operation, const Velora::PlaneGrid& grid, py::han
     }
     return target;
 }
+
+// The grid method of every model: one library batch (quantity, components and t fixed) over
+// rows of a grid in a plane, into out= or a new array.
+template <typename Batch>
+py::array batchGrid(const char* operation, const Batch& batch, const Velora::GridPlane& plane,
+                    const Velora::PlaneGrid& grid, py::handle rows, py::handle out, py::handle dtype) {
+    return gridCall(operation, grid, rows, batch.valuesPerPoint(), out, dtype,
+                    [&](auto* data, std::size_t entries, GridRows r) {
+                        using T = std::remove_pointer_t<decltype(data)>;
+                        batch.overGrid(plane, grid, r.begin, r.end, std::span<T>(data, entries));
+                    });
+}
+
+inline constexpr const char* gridDoc =
+    "One quantity at time t over a grid of the XZ plane (plane=Plane.xz(), grid point (u, v) at (u, 0, v)) or "
+    "an XY plane (Plane.xy(height)): shape (rows, columns, components), or (rows, columns) for one component. "
+    "components selects some, e.g. \"xz\"; rows=(begin, end) computes part of the grid. Writes into out= when "
+    "given (float32 or float64, C-contiguous, that shape; refused with nothing written otherwise), else into a "
+    "new array of dtype (float64 by default).";
 
 }  // namespace VeloraPython

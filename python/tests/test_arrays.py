@@ -84,7 +84,7 @@ GRID = velora.PlaneGrid((0.1, -1.0), (0.05, 0.05), 7, 5)
 def test_out_refusals_write_nothing(field, out, error, message):
     before = np.array(out, copy=True)
     with pytest.raises(error, match=message):
-        field.grid(velora.CompleteQuantity.electric_field, 0.0, GRID, out=out)
+        field.grid(velora.CompleteDipoleQuantity.electric_field, 0.0, GRID, out=out, components="xz")
     assert np.array_equal(np.asarray(out), before)
 
 
@@ -92,27 +92,28 @@ def test_out_read_only_and_dtype_mismatch_are_refused(field):
     out = np.full((5, 7, 2), 7.0)
     out.flags.writeable = False
     with pytest.raises(ValueError, match="read-only"):
-        field.grid(velora.CompleteQuantity.electric_field, 0.0, GRID, out=out)
+        field.grid(velora.CompleteDipoleQuantity.electric_field, 0.0, GRID, out=out, components="xz")
     out = np.full((5, 7, 2), 7.0)
     with pytest.raises(ValueError, match="dtype"):
-        field.grid(velora.CompleteQuantity.electric_field, 0.0, GRID, out=out, dtype=np.float32)
+        field.grid(velora.CompleteDipoleQuantity.electric_field, 0.0, GRID, out=out, dtype=np.float32, components="xz")
     with pytest.raises(ValueError, match="lie outside"):
-        field.grid(velora.CompleteQuantity.electric_field, 0.0, GRID, rows=(3, 6), out=out[:3])
+        field.grid(velora.CompleteDipoleQuantity.electric_field, 0.0, GRID, rows=(3, 6), out=out[:3], components="xz")
     assert (out == 7.0).all()
     with pytest.raises(ValueError, match="float64 or float32"):
-        field.grid(velora.CompleteQuantity.electric_field, 0.0, GRID, dtype=np.int64)
+        field.grid(velora.CompleteDipoleQuantity.electric_field, 0.0, GRID, dtype=np.int64, components="xz")
 
 
 def test_out_is_written_and_returned(field):
     for dtype in (np.float64, np.float32):
         out = np.full((5, 7, 2), np.nan, dtype=dtype)
-        result = field.grid(velora.CompleteQuantity.electric_field, 0.5, GRID, out=out)
+        result = field.grid(velora.CompleteDipoleQuantity.electric_field, 0.5, GRID, out=out, components="xz")
         assert result is out
-        assert same_bits(out, field.grid(velora.CompleteQuantity.electric_field, 0.5, GRID, dtype=dtype))
+        assert same_bits(out, field.grid(velora.CompleteDipoleQuantity.electric_field, 0.5, GRID, dtype=dtype,
+                                         components="xz"))
     # One component: (rows, columns), also as a row slice of a bigger array.
     frames = np.zeros((3, 5, 7))
-    field.grid(velora.CompleteQuantity.magnetic_field, 0.5, GRID, out=frames[1])
-    assert same_bits(frames[1], field.grid(velora.CompleteQuantity.magnetic_field, 0.5, GRID))
+    field.grid(velora.CompleteDipoleQuantity.magnetic_field, 0.5, GRID, out=frames[1], components="y")
+    assert same_bits(frames[1], field.grid(velora.CompleteDipoleQuantity.magnetic_field, 0.5, GRID, components="y"))
     assert not frames[0].any() and not frames[2].any()
 
 
@@ -155,7 +156,7 @@ def test_reprs_show_the_parameters_and_models_pickle(wave):
     for o in objects:
         assert repr(pickle.loads(pickle.dumps(o))) == repr(o)
     assert "center_offset_x=10.0" in repr(velora.ProjectedChargeFields(1, 1, 1, 10, 0, 0.5))
-    assert pickle.loads(pickle.dumps(velora.CompleteQuantity.magnetic_field)) == velora.CompleteQuantity.magnetic_field
+    assert pickle.loads(pickle.dumps(velora.CompleteDipoleQuantity.magnetic_field)) == velora.CompleteDipoleQuantity.magnetic_field
 
 
 def test_grid_coordinates_are_the_library_points():

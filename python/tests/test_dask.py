@@ -33,8 +33,8 @@ def local_frames(field, quantity, times, grid, **kwargs):
 
 
 @pytest.mark.parametrize("field,quantity,kwargs", [
-    (velora.CompleteDipoleField(WAVE), velora.CompleteQuantity.electric_field, {}),
-    (velora.RetardedChargeField(1.0, 0.3, 1.0, 1.0), velora.CompleteQuantity.magnetic_field, {"dtype": np.float32}),
+    (velora.CompleteDipoleField(WAVE), velora.CompleteDipoleQuantity.electric_field, {}),
+    (velora.RetardedChargeField(1.0, 0.3, 1.0, 1.0), velora.RetardedChargeQuantity.magnetic_field, {"dtype": np.float32}),
     (velora.EMField(WAVE), velora.DipoleQuantity.electric_field, {"plane": velora.Plane.xy(0.25),
                                                                    "components": "xy"}),
 ])
@@ -55,7 +55,7 @@ def test_a_killed_worker_is_recovered_and_the_result_exact(client, tmp_path):
 
     marker = str(tmp_path / "killed")
     field = velora.CompleteDipoleField(WAVE)
-    frames = vd.plane_frames(KillingField(field, marker), velora.CompleteQuantity.electric_field, TIMES, GRID,
+    frames = vd.plane_frames(KillingField(field, marker), velora.CompleteDipoleQuantity.electric_field, TIMES, GRID,
                              rows_per_chunk=50)
     workers_before = set(client.scheduler_info()["workers"])
     result = client.compute(frames, retries=2).result()
@@ -63,7 +63,7 @@ def test_a_killed_worker_is_recovered_and_the_result_exact(client, tmp_path):
     killed_pid = int(open(marker).read())
     assert killed_pid != os.getpid()
     assert set(client.scheduler_info()["workers"]) != workers_before or len(workers_before) < 3
-    assert same_bits(result, local_frames(field, velora.CompleteQuantity.electric_field, TIMES, GRID))
+    assert same_bits(result, local_frames(field, velora.CompleteDipoleQuantity.electric_field, TIMES, GRID))
 
 
 def test_volumes_equal_the_point_queries(client):
@@ -84,23 +84,23 @@ def test_zarr_written_from_workers_reads_back_exact(client, tmp_path):
     import zarr
 
     field = velora.CompleteDipoleField(WAVE)
-    frames = vd.plane_frames(field, velora.CompleteQuantity.electric_field, TIMES, GRID, rows_per_chunk=75,
-                             dtype=np.float32)
+    frames = vd.plane_frames(field, velora.CompleteDipoleQuantity.electric_field, TIMES, GRID, rows_per_chunk=75,
+                             dtype=np.float32, components="xz")
     stored = vd.to_zarr(frames, str(tmp_path / "frames.zarr"), attrs={"field": repr(field), "times": TIMES.tolist()})
     again = zarr.open(str(tmp_path / "frames.zarr"), mode="r")
     assert stored.shape == again.shape == frames.shape
     assert again.chunks == (1, 75, GRID.columns, 2)
-    assert same_bits(again[:], local_frames(field, velora.CompleteQuantity.electric_field, TIMES, GRID,
-                                            dtype=np.float32))
+    assert same_bits(again[:], local_frames(field, velora.CompleteDipoleQuantity.electric_field, TIMES, GRID,
+                                            dtype=np.float32, components="xz"))
     assert again.attrs["field"] == repr(field) and again.attrs["times"] == TIMES.tolist()
 
 
 def test_plane_frames_refusals():
     field = velora.CompleteDipoleField(WAVE)
     with pytest.raises(ValueError):
-        vd.plane_frames(field, velora.CompleteQuantity.electric_field, [], GRID)
+        vd.plane_frames(field, velora.CompleteDipoleQuantity.electric_field, [], GRID)
     with pytest.raises(TypeError):
-        vd.plane_frames(field, velora.CompleteQuantity.electric_field, TIMES, (0, 0, 1, 1))
+        vd.plane_frames(field, velora.CompleteDipoleQuantity.electric_field, TIMES, (0, 0, 1, 1))
     # A refusal of the grid call itself reaches the caller when the array is made.
     with pytest.raises(ValueError, match="dtype"):
-        vd.plane_frames(field, velora.CompleteQuantity.electric_field, TIMES, GRID, dtype=np.int32)
+        vd.plane_frames(field, velora.CompleteDipoleQuantity.electric_field, TIMES, GRID, dtype=np.int32)

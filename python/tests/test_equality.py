@@ -132,10 +132,13 @@ GRIDS = [
     ("ChargeField", velora.ChargePlaneQuantity.electric_field, None, None, 0),
     ("ChargeField", velora.ChargePlaneQuantity.magnetic_field, None, None, 0),
     ("ChargeField", velora.ChargePlaneQuantity.electric_field_direction, "z", None, 0b10),
-    ("CompleteDipoleField", velora.CompleteQuantity.electric_field, None, None, 0),
-    ("CompleteDipoleField", velora.CompleteQuantity.magnetic_field, None, None, 0),
-    ("RetardedChargeField", velora.CompleteQuantity.electric_field, None, None, 0),
-    ("RetardedChargeField", velora.CompleteQuantity.magnetic_field, None, None, 0),
+    ("CompleteDipoleField", velora.CompleteDipoleQuantity.electric_field, "xz", None, 0b101),
+    ("CompleteDipoleField", velora.CompleteDipoleQuantity.magnetic_field, "y", None, 0b010),
+    ("CompleteDipoleField", velora.CompleteDipoleQuantity.electric_field, None, velora.Plane.xy(0.3), 0),
+    ("CompleteDipoleField", velora.CompleteDipoleQuantity.magnetic_field, "xy", velora.Plane.xy(-0.7), 0b011),
+    ("RetardedChargeField", velora.RetardedChargeQuantity.electric_field, "xz", None, 0b101),
+    ("RetardedChargeField", velora.RetardedChargeQuantity.magnetic_field, "y", None, 0b010),
+    ("RetardedChargeField", velora.RetardedChargeQuantity.electric_field, None, velora.Plane.xy(0.3), 0),
 ]
 
 

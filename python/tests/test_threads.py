@@ -38,7 +38,7 @@ GRID = velora.PlaneGrid((-4.0, -4.0), (0.02, 0.02), 400, 400)
 
 @pytest.mark.parametrize("name,call", [
     ("charge grid", lambda: velora.RetardedChargeField(1.0, 0.4, 1.0, 1.0).grid(
-        velora.CompleteQuantity.electric_field, 0.3, GRID)),
+        velora.RetardedChargeQuantity.electric_field, 0.3, GRID)),
     ("dipole point query", lambda: velora.EMField(WAVE).electric_field(
         np.linspace(-4, 4, 1500)[:, None], 0.5, np.linspace(-4, 4, 1000), 0.25)),
     ("facade frame", lambda: _facade_frame()),

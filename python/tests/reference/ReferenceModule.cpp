@@ -156,37 +156,34 @@ PlaneGrid grid(const std::vector<double>& g) {
     return r;
 }
 
-// The grids as the library's own calls give them, whole, in doubles or floats.
+// The grids as the library's own batches give them, whole, in doubles or floats.
+template <typename T, typename Batch>
+std::vector<T> overGrid(const Batch& b, GridPlane plane, const PlaneGrid& g) {
+    std::vector<T> out(g.pointCount() * b.valuesPerPoint());
+    b.overGrid(plane, g, std::span<T>(out));
+    return out;
+}
+
 template <typename T>
 std::vector<T> gridValues(const std::string& model, int quantity, const Params& p, double t, const std::vector<double>& g,
                           std::uint32_t components, const std::vector<double>& plane) {
     const PlaneGrid pg = grid(g);
-    std::vector<T> out;
+    const GridPlane pl = plane.empty() ? GridPlane::xz() : GridPlane::xy(plane[0]);
+    const Components c(components);
     if (model == "EMField") {
         const EMField f(wave(p));
-        const DipoleBatch b(f, static_cast<DipoleQuantity>(quantity), t, Components(components));
-        out.resize(pg.pointCount() * b.valuesPerPoint());
-        const DipoleGridPlane pl = plane.empty() ? DipoleGridPlane::xz() : DipoleGridPlane::xy(plane[0]);
-        b.overGrid(pl, pg, std::span<T>(out));
-    } else if (model == "ChargeField") {
-        const ChargeField f(p[0], p[1], p[2]);
-        const ChargePlaneBatch b(f, static_cast<ChargePlaneQuantity>(quantity), t, Components(components));
-        out.resize(pg.pointCount() * b.valuesPerPoint());
-        b.overGrid(pg, std::span<T>(out));
-    } else {
-        const auto fill = [&](const auto& f) {
-            if (quantity == 0) {
-                out.resize(pg.pointCount() * 2);
-                fillElectricField(f, t, pg, 0, pg.rows, std::span(reinterpret_cast<Math::Vector<2, T>*>(out.data()), out.size() / 2));
-            } else {
-                out.resize(pg.pointCount());
-                fillMagneticField(f, t, pg, 0, pg.rows, std::span<T>(out));
-            }
-        };
-        if (model == "CompleteDipoleField") fill(CompleteDipoleField(wave(p)));
-        else fill(RetardedChargeField(p[0], p[1], p[2], p[3]));
+        return overGrid<T>(DipoleBatch(f, static_cast<DipoleQuantity>(quantity), t, c), pl, pg);
     }
-    return out;
+    if (model == "ChargeField") {
+        const ChargeField f(p[0], p[1], p[2]);
+        return overGrid<T>(ChargePlaneBatch(f, static_cast<ChargePlaneQuantity>(quantity), t, c), pl, pg);
+    }
+    if (model == "CompleteDipoleField") {
+        const CompleteDipoleField f(wave(p));
+        return overGrid<T>(CompleteDipoleBatch(f, static_cast<CompleteDipoleQuantity>(quantity), t, c), pl, pg);
+    }
+    const RetardedChargeField f(p[0], p[1], p[2], p[3]);
+    return overGrid<T>(RetardedChargeBatch(f, static_cast<RetardedChargeQuantity>(quantity), t, c), pl, pg);
 }
 
 std::vector<double> linesPoints(const FieldLines& lines) {
