@@ -174,6 +174,6 @@ coverage: deps
 
 # The hot paths against NumPy, the memory floor and the bare boundary crossing, built in Release;
 # prints one table with the machine it ran on. Never part of `make test`.
-bench: deps
+bench: deps python-build
 	@tools/ensure-packages.sh $(BENCH_PACKAGES)
 	bench/run.sh

@@ -5,6 +5,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -186,6 +188,41 @@ std::vector<T> gridValues(const std::string& model, int quantity, const Params& 
     return overGrid<T>(RetardedChargeBatch(f, static_cast<RetardedChargeQuantity>(quantity), t, c), pl, pg);
 }
 
+// Median seconds per call of the library's own grid batch into one reused buffer: what the
+// Python grid's time per point is measured against.
+template <typename Batch>
+double timeBatch(const Batch& b, GridPlane plane, const PlaneGrid& g, int repeats) {
+    std::vector<double> out(g.pointCount() * b.valuesPerPoint());
+    b.overGrid(plane, g, std::span<double>(out));
+    std::vector<double> seconds;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        b.overGrid(plane, g, std::span<double>(out));
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(seconds.begin(), seconds.begin() + repeats / 2, seconds.end());
+    return seconds[static_cast<std::size_t>(repeats / 2)];
+}
+
+double timeGrid(const std::string& model, int quantity, const Params& p, double t, const std::vector<double>& g,
+                std::uint32_t components, int repeats) {
+    const PlaneGrid pg = grid(g);
+    const Components c(components);
+    py::gil_scoped_release release;
+    if (model == "EMField") {
+        const EMField f(wave(p));
+        return timeBatch(DipoleBatch(f, static_cast<DipoleQuantity>(quantity), t, c), GridPlane::xz(), pg, repeats);
+    }
+    if (model == "CompleteDipoleField") {
+        const CompleteDipoleField f(wave(p));
+        return timeBatch(CompleteDipoleBatch(f, static_cast<CompleteDipoleQuantity>(quantity), t, c), GridPlane::xz(), pg,
+                         repeats);
+    }
+    const RetardedChargeField f(p[0], p[1], p[2], p[3]);
+    return timeBatch(RetardedChargeBatch(f, static_cast<RetardedChargeQuantity>(quantity), t, c), GridPlane::xz(), pg,
+                     repeats);
+}
+
 std::vector<double> linesPoints(const FieldLines& lines) {
     std::vector<double> out;
     for (const Vec2& v : lines.points()) add(out, v);
@@ -198,6 +235,7 @@ PYBIND11_MODULE(_velora_reference, m) {
     m.def("point", &point, "Each row of inputs through the named query, its doubles one after another.");
     m.def("grid", &gridValues<double>);
     m.def("grid_float", &gridValues<float>);
+    m.def("time_grid", &timeGrid);
     m.def("dipole_lines", [](const Params& p, double t, const std::vector<double>& g, double step, std::uint32_t count,
                              double radius) {
         FieldLines lines;
