@@ -74,17 +74,22 @@ def grid_rows(results):
 
 
 def scalar_rows(results):
-    field = velora.EMField(velora.WaveData(1.5, 2.0, 1.0))
-    complete = velora.CompleteDipoleField(velora.WaveData(1.5, 2.0, 1.0))
+    # Statements rather than lambdas, so that no Python frame of the harness is counted.
+    names = {"field": velora.EMField(velora.WaveData(1.5, 2.0, 1.0)),
+             "complete": velora.CompleteDipoleField(velora.WaveData(1.5, 2.0, 1.0)), "empty": ref.empty}
     n, repeat = 200000, 7
-    empty = min(timeit.repeat(lambda: ref.empty(1.0, 0.5, 0.25, 0.1), number=n, repeat=repeat)) / n
+
+    def per_call(statement):
+        return min(timeit.repeat(statement, number=n, repeat=repeat, globals=names)) / n
+
+    empty = per_call("empty(1.0, 0.5, 0.25, 0.1)")
     rows = []
-    for name, call in [
-        ("EMField.intensity(x, y, z) -> float", lambda: field.intensity(1.0, 0.5, 0.25)),
-        ("CompleteDipoleField.stream_function(x, z, t) -> float", lambda: complete.stream_function(1.0, 0.5, 0.1)),
-        ("EMField.electric_field(x, y, z, t) -> (3,) array", lambda: field.electric_field(1.0, 0.5, 0.25, 0.1)),
+    for name, statement in [
+        ("EMField.intensity(x, y, z) -> float", "field.intensity(1.0, 0.5, 0.25)"),
+        ("CompleteDipoleField.stream_function(x, z, t) -> float", "complete.stream_function(1.0, 0.5, 0.1)"),
+        ("EMField.electric_field(x, y, z, t) -> (3,) array", "field.electric_field(1.0, 0.5, 0.25, 0.1)"),
     ]:
-        seconds = min(timeit.repeat(call, number=n, repeat=repeat)) / n
+        seconds = per_call(statement)
         rows.append((f"scalar {name}", seconds * 1e9, empty * 1e9, seconds / empty, "<= 2"))
         results.append({"path": f"python/scalar/{name}", "seconds": seconds, "empty_call_seconds": empty})
     return rows
@@ -180,10 +185,16 @@ def numpy_rows(results, maps_dir, dump_dir, numpy_json, complete_numpy_json):
             (api.calculate_phase_surface if surface == "phase" else api.calculate_equal_intensity_surface)(
                 p["parameter"])
 
+            # Read into arrays allocated once, as the peer writes into its own.
+            api.calculate_field_amplitudes(n, 0)
+            lists = [api.xz_plane_get_electric_amplitudes(), api.xz_plane_get_magnetic_amplitudes(),
+                     api.xz_plane_get_amplitudes_origin_points()]
+
             def frame():
                 api.calculate_field_amplitudes(n, 0)
-                return (api.xz_plane_get_electric_amplitudes(), api.xz_plane_get_magnetic_amplitudes(),
-                        api.xz_plane_get_amplitudes_origin_points())
+                api.xz_plane_get_electric_amplitudes(out=lists[0])
+                api.xz_plane_get_magnetic_amplitudes(out=lists[1])
+                api.xz_plane_get_amplitudes_origin_points(out=lists[2])
 
             seconds = median_seconds(frame, repeats=7)
             rows.append((f"vs NumPy: amplitude map XZ {surface} n={n}", seconds * 1e9 / (n + 1),

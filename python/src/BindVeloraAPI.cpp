@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <type_traits>
 
 #include "Arguments.h"
 #include "Bindings.h"
@@ -37,12 +38,15 @@ auto compute(Facade& f, F&& call) {
     return call(f.api);
 }
 
-// A list accessor: the list copied under the shared lock.
+// A list accessor: the list copied under the shared lock, into out= when given.
 template <typename Get>
-auto list(Get get) {
-    return [get](const Facade& f) {
+auto list(Get get, const char* name) {
+    return [get, name](const Facade& f, py::handle out) -> py::array {
         const auto lock = f.reading();
-        return toArray((f.api.*get)());
+        const auto& values = (f.api.*get)();
+        if (out.is_none()) return toArray(values);
+        using Value = typename std::decay_t<decltype(values)>::value_type;
+        return listInto(values, sizeof(Value) / sizeof(double), out, name);
     };
 }
 
@@ -108,12 +112,18 @@ void bindVeloraAPI(py::module_& m) {
                 return toArray(plot);
             },
             py::arg("points"), "The radiation pattern sin^2(theta) as (points, 2) polar points.")
-        .def("xz_plane_get_electric_amplitudes", list(&Velora::VeloraAPI::xzPlaneGetElectricAmplitudes))
-        .def("xz_plane_get_magnetic_amplitudes", list(&Velora::VeloraAPI::xzPlaneGetMagneticAmplitudes))
-        .def("xy_plane_get_electric_amplitudes", list(&Velora::VeloraAPI::xyPlaneGetElectricAmplitudes))
-        .def("xy_plane_get_magnetic_amplitudes", list(&Velora::VeloraAPI::xyPlaneGetMagneticAmplitudes))
-        .def("xz_plane_get_amplitudes_origin_points", list(&Velora::VeloraAPI::xzPlaneGetAmplitudesOriginPoints))
-        .def("xy_plane_get_amplitudes_origin_points", list(&Velora::VeloraAPI::xyPlaneGetAmplitudesOriginPoints))
+        .def("xz_plane_get_electric_amplitudes", list(&Velora::VeloraAPI::xzPlaneGetElectricAmplitudes, "xz_plane_get_electric_amplitudes"),
+             py::arg("out") = py::none())
+        .def("xz_plane_get_magnetic_amplitudes", list(&Velora::VeloraAPI::xzPlaneGetMagneticAmplitudes, "xz_plane_get_magnetic_amplitudes"),
+             py::arg("out") = py::none())
+        .def("xy_plane_get_electric_amplitudes", list(&Velora::VeloraAPI::xyPlaneGetElectricAmplitudes, "xy_plane_get_electric_amplitudes"),
+             py::arg("out") = py::none())
+        .def("xy_plane_get_magnetic_amplitudes", list(&Velora::VeloraAPI::xyPlaneGetMagneticAmplitudes, "xy_plane_get_magnetic_amplitudes"),
+             py::arg("out") = py::none())
+        .def("xz_plane_get_amplitudes_origin_points", list(&Velora::VeloraAPI::xzPlaneGetAmplitudesOriginPoints, "xz_plane_get_amplitudes_origin_points"),
+             py::arg("out") = py::none())
+        .def("xy_plane_get_amplitudes_origin_points", list(&Velora::VeloraAPI::xyPlaneGetAmplitudesOriginPoints, "xy_plane_get_amplitudes_origin_points"),
+             py::arg("out") = py::none())
         .def("xz_plane_phase_surface_radius", radius(&Velora::VeloraAPI::xzPlanePhaseSurfaceRadius))
         .def("xy_plane_phase_surface_radius", radius(&Velora::VeloraAPI::xyPlanePhaseSurfaceRadius))
         .def("xz_plane_equal_intensity_surface_radius", radius(&Velora::VeloraAPI::xzPlaneEqualIntensitySurfaceRadius))

@@ -26,6 +26,18 @@ void put(double* o, const Math::Vector<N, double>& v) noexcept {
     for (std::size_t i = 0; i < N; ++i) o[i] = v[i];
 }
 
+// A new C-contiguous float64 array straight from NumPy: cheaper than py::array_t's constructor,
+// which a scalar query with a vector result would otherwise spend most of its time in.
+inline py::array_t<double> newDoubles(const std::vector<py::ssize_t>& shape) {
+    auto& api = py::detail::npy_api::get();
+    PyObject* descr = api.PyArray_DescrFromType_(py::detail::npy_api::NPY_DOUBLE_);
+    if (descr == nullptr) throw py::error_already_set();
+    PyObject* a = api.PyArray_NewFromDescr_(api.PyArray_Type_, descr, static_cast<int>(shape.size()),
+                                            const_cast<Py_intptr_t*>(shape.data()), nullptr, nullptr, 0, nullptr);
+    if (a == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::array_t<double>>(a);
+}
+
 // A lock taken around a native loop once the GIL is released; the default takes none.
 struct NoLock {
     int operator()() const noexcept { return 0; }
@@ -80,7 +92,7 @@ py::object broadcastQuery(const std::array<py::handle, K>& args, std::vector<py:
             }
             return py::float_(value[0]);
         }
-        py::array_t<double> result(trailing);
+        py::array_t<double> result = newDoubles(trailing);
         {
             [[maybe_unused]] const auto lock = makeLock();
             f(scalars.data(), result.mutable_data());
@@ -128,7 +140,7 @@ py::object broadcastQuery(const std::array<py::handle, K>& args, std::vector<py:
 
     std::vector<py::ssize_t> resultShape = shape;
     resultShape.insert(resultShape.end(), trailing.begin(), trailing.end());
-    py::array_t<double> result(resultShape);
+    py::array_t<double> result = newDoubles(resultShape);
     if (ndim == 0 && trailing.empty()) {
         double value[maxWidth];
         std::array<double, K> v;

@@ -3,7 +3,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <thread>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -48,14 +51,43 @@ inline bool isFloatDtype(const py::dtype& d, py::ssize_t size) {
 // One grid call: resolves the rows, then writes into `out` (refused with nothing written unless it
 // is a C-contiguous, writeable float32 or float64 array of shape (rows, columns[, components])) or
 // into a new array of `dtype` (float64 when None); fill(data, entries, rows) runs with the GIL
-// released and data a double* or float*.
+// released and data a double* or float*, over `threads` bands of the rows.
+// Runs fill over rows r in `threads` bands of rows, each on its own thread (the library's batches
+// may fill disjoint rows of one destination at once); the first error is rethrown after all end.
+template <typename T, typename Fill>
+void fillBands(T* data, std::size_t columnsTimesComponents, GridRows r, unsigned threads, const Fill& fill) {
+    const std::uint32_t rows = r.end - r.begin;
+    const unsigned bands = std::max(1u, std::min<unsigned>(threads, rows));
+    if (bands == 1) {
+        fill(data, rows * columnsTimesComponents, r);
+        return;
+    }
+    std::vector<std::thread> workers;
+    std::vector<std::exception_ptr> errors(bands);
+    for (unsigned b = 0; b < bands; ++b) {
+        const GridRows band{r.begin + static_cast<std::uint32_t>(std::uint64_t{rows} * b / bands),
+                            r.begin + static_cast<std::uint32_t>(std::uint64_t{rows} * (b + 1) / bands)};
+        workers.emplace_back([&, band, b] {
+            try {
+                fill(data + (band.begin - r.begin) * columnsTimesComponents,
+                     (band.end - band.begin) * columnsTimesComponents, band);
+            } catch (...) {
+                errors[b] = std::current_exception();
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    for (const auto& e : errors) {
+        if (e) std::rethrow_exception(e);
+    }
+}
+
 template <typename Fill>
 py::array gridCall(const char* operation, const Velora::PlaneGrid& grid, py::handle rows, std::size_t components,
-                   py::handle out, py::handle dtype, const Fill& fill) {
+                   py::handle out, py::handle dtype, const Fill& fill, unsigned threads = 1) {
     const GridRows r = gridRows(operation, grid, rows);
     std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(r.end - r.begin), static_cast<py::ssize_t>(grid.columns)};
     if (components != 1) shape.push_back(static_cast<py::ssize_t>(components));
-    const std::size_t entries = static_cast<std::size_t>(r.end - r.begin) * grid.columns * components;
 
     py::array target;
     if (out.is_none()) {
@@ -92,12 +124,13 @@ py::array gridCall(const char* operation, const Velora::PlaneGrid& grid, py::han
 
     const bool single = target.itemsize() == 4;
     void* data = target.mutable_data();
+    const std::size_t perRow = static_cast<std::size_t>(grid.columns) * components;
     {
         py::gil_scoped_release release;
         if (single) {
-            fill(static_cast<float*>(data), entries, r);
+            fillBands(static_cast<float*>(data), perRow, r, threads, fill);
         } else {
-            fill(static_cast<double*>(data), entries, r);
+            fillBands(static_cast<double*>(data), perRow, r, threads, fill);
         }
     }
     return target;
@@ -107,12 +140,16 @@ py::array gridCall(const char* operation, const Velora::PlaneGrid& grid, py::han
 // rows of a grid in a plane, into out= or a new array.
 template <typename Batch>
 py::array batchGrid(const char* operation, const Batch& batch, const Velora::GridPlane& plane,
-                    const Velora::PlaneGrid& grid, py::handle rows, py::handle out, py::handle dtype) {
-    return gridCall(operation, grid, rows, batch.valuesPerPoint(), out, dtype,
-                    [&](auto* data, std::size_t entries, GridRows r) {
-                        using T = std::remove_pointer_t<decltype(data)>;
-                        batch.overGrid(plane, grid, r.begin, r.end, std::span<T>(data, entries));
-                    });
+                    const Velora::PlaneGrid& grid, py::handle rows, py::handle out, py::handle dtype,
+                    py::handle threads) {
+    const std::uint32_t n = toCount(threads, "threads");
+    return gridCall(
+        operation, grid, rows, batch.valuesPerPoint(), out, dtype,
+        [&](auto* data, std::size_t entries, GridRows r) {
+            using T = std::remove_pointer_t<decltype(data)>;
+            batch.overGrid(plane, grid, r.begin, r.end, std::span<T>(data, entries));
+        },
+        n == 0 ? std::max(1u, std::thread::hardware_concurrency()) : n);
 }
 
 inline constexpr const char* gridDoc =
@@ -120,6 +157,7 @@ inline constexpr const char* gridDoc =
     "an XY plane (Plane.xy(height)): shape (rows, columns, components), or (rows, columns) for one component. "
     "components selects some, e.g. \"xz\"; rows=(begin, end) computes part of the grid. Writes into out= when "
     "given (float32 or float64, C-contiguous, that shape; refused with nothing written otherwise), else into a "
-    "new array of dtype (float64 by default).";
+    "new array of dtype (float64 by default). threads=N splits the rows between N threads (0: one per CPU); "
+    "the values are the same however they are split.";
 
 }  // namespace VeloraPython

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "math/Vector.h"
@@ -26,6 +27,28 @@ py::array_t<double> toArray(const std::vector<Math::Vector<N, double>>& list) {
 inline py::array_t<double> toArray(const std::vector<double>& list) {
     py::array_t<double> a(static_cast<py::ssize_t>(list.size()));
     if (!list.empty()) std::memcpy(a.mutable_data(), list.data(), list.size() * sizeof(double));
+    return a;
+}
+
+// A list into a caller's array, reused from frame to frame: refused with nothing written unless
+// out is a writeable, C-contiguous float64 array of exactly the list's shape.
+template <typename List>
+py::array listInto(const List& list, std::size_t width, py::handle out, const char* name) {
+    if (!py::isinstance<py::array>(out)) throw py::type_error(std::string(name) + ": out must be a NumPy array");
+    auto a = py::reinterpret_borrow<py::array>(out);
+    const bool shaped = width == 1 ? a.ndim() == 1 && a.shape(0) == static_cast<py::ssize_t>(list.size())
+                                   : a.ndim() == 2 && a.shape(0) == static_cast<py::ssize_t>(list.size()) &&
+                                         a.shape(1) == static_cast<py::ssize_t>(width);
+    if (!shaped) {
+        throw py::value_error(std::string(name) + ": out must have shape (" + std::to_string(list.size()) +
+                              (width == 1 ? ",)" : ", " + std::to_string(width) + ")"));
+    }
+    if (!(a.dtype().kind() == 'f' && a.itemsize() == 8 && py::cast<bool>(a.dtype().attr("isnative")))) {
+        throw py::value_error(std::string(name) + ": out must be float64");
+    }
+    if (!(a.flags() & py::array::c_style)) throw py::value_error(std::string(name) + ": out must be C-contiguous");
+    if (!a.writeable()) throw py::value_error(std::string(name) + ": out is read-only");
+    if (!list.empty()) std::memcpy(a.mutable_data(), list.data(), list.size() * width * sizeof(double));
     return a;
 }
 

@@ -163,3 +163,21 @@ def test_grid_coordinates_are_the_library_points():
     u, v = GRID.coordinates()
     assert u.shape == (7,) and v.shape == (5,)
     assert u[3] == 0.1 + 3 * 0.05 and v[4] == -1.0 + 4 * 0.05
+
+
+def test_facade_lists_into_reused_arrays():
+    api = velora.VeloraAPI()
+    api.set_wave_data(1.0, 1.0)
+    api.set_up_xy_plane(0.5, 0.1)
+    api.calculate_phase_surface(2.0)
+    api.calculate_field_amplitudes(10, 3)
+    electric = np.empty((44, 2))
+    magnetic = np.empty(44)
+    assert api.xz_plane_get_electric_amplitudes(out=electric) is electric
+    assert same_bits(electric, api.xz_plane_get_electric_amplitudes())
+    assert same_bits(api.xz_plane_get_magnetic_amplitudes(out=magnetic), api.xz_plane_get_magnetic_amplitudes())
+    for out, error in [(np.full((43, 2), 5.0), ValueError), (np.full((44, 2), 5.0, dtype=np.float32), ValueError),
+                       (np.full((44, 4), 5.0)[:, ::2], ValueError), (np.full(88, 5.0), ValueError)]:
+        with pytest.raises(error):
+            api.xz_plane_get_electric_amplitudes(out=out)
+        assert (out == 5.0).all()

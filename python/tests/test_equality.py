@@ -163,6 +163,8 @@ def test_grids_equal_the_library(model, quantity, components, plane, mask, grid,
     for begin, end in [(0, 5), (5, 6), (6, grid.rows)]:
         field.grid(quantity, t, grid, rows=(begin, end), out=pieces[begin:end], **kwargs)
     assert same_bits(pieces, whole)
+    # Split between threads: the same bytes again.
+    assert same_bits(field.grid(quantity, t, grid, threads=3, **kwargs), whole)
     # float32: the library's own narrowing.
     single = field.grid(quantity, t, grid, dtype=np.float32, **kwargs)
     expected32 = np.array(ref.grid_float(model, int(quantity), list(params), t, g, mask, plane_args), dtype=np.float32)
