@@ -62,14 +62,14 @@ env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/
 
 echo "== Python package: grids, queries, Dask, against C++ and the NumPy peers" >&2
 # The package as `make python-build` laid it out, with the test build's reference module for the
-# C++ side. Pinned like the peers, except for the Dask rows, whose workers need cores of their own.
+# C++ side. Pinned like the peers, except for the threaded and Dask rows, which need cores of their own.
 python_site=$root/build/python/site
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE PYTHONPATH="$python_site" "${pin[@]}" /usr/bin/python3 -P \
     bench/python/python_api.py "$maps" "$complete_dump" "$out/numpy.json" "$out/complete-numpy.json" \
-    "$out/python.json" --no-dask >"$out/python-table.txt"
+    "$out/python.json" --single >"$out/python-table.txt"
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE PYTHONPATH="$python_site" /usr/bin/python3 -P \
     bench/python/python_api.py "$maps" "$complete_dump" "$out/numpy.json" "$out/complete-numpy.json" \
-    "$out/python-dask.json" --dask-only >>"$out/python-table.txt"
+    "$out/python-parallel.json" --parallel >>"$out/python-table.txt"
 rm -rf "$maps" "$complete_dump"
 
 if command -v dotnet >/dev/null; then

@@ -11,8 +11,9 @@
     read from their result files, after checking the Python results against the library's dumps.
 
 Usage: python_api.py MAPS_DIR COMPLETE_DUMP_DIR NUMPY_JSON COMPLETE_NUMPY_JSON OUT_JSON
-                     [--no-dask | --dask-only] [--quick]
-(run.sh runs the single-threaded rows pinned to one core, the Dask rows apart, unpinned.)
+                     [--single | --parallel] [--quick]
+(run.sh runs the single-threaded rows (--single) pinned to one core, and the threaded and Dask
+rows (--parallel) apart, unpinned.)
 """
 import glob
 import json
@@ -158,6 +159,26 @@ def dask_rows(results, frames=16, side=4096):
              seconds[4] * 1e3, seconds[1] * 1e3, 1 / speedup, ">= 3x: 1/3 = 0.33")]
 
 
+def threaded_rows(results, dump_dir, complete_numpy_json, threads=4):
+    """The charge's grid split between threads (grid(..., threads=4)) against the single-threaded
+    NumPy peer: the one peer the library's single-threaded grid does not beat."""
+    with open(complete_numpy_json) as f:
+        peer = {r["path"]: r["seconds"] for r in json.load(f)["results"]}["complete/chargeE/256x256"]
+    with open(os.path.join(dump_dir, "params.json")) as f:
+        p = json.load(f)["charge"]
+    g = p["grid"]
+    grid = velora.PlaneGrid(tuple(g["origin"]), tuple(g["spacing"]), g["columns"], g["rows"])
+    model = velora.RetardedChargeField(p["q"], p["A"], p["omega"], p["speed"])
+    quantity = velora.RetardedChargeQuantity.electric_field
+    out = np.empty((g["rows"], g["columns"], 2))
+    seconds = median_seconds(lambda: model.grid(quantity, p["t"], grid, components="xz", out=out, threads=threads))
+    points = g["rows"] * g["columns"]
+    results.append({"path": f"python/numpy/complete/chargeE/256x256/threads{threads}", "seconds": seconds,
+                    "numpy_seconds": peer})
+    return [(f"vs NumPy: complete/chargeE/256x256, threads={threads}", seconds * 1e9 / points, peer * 1e9 / points,
+             seconds / peer, "<= 1")]
+
+
 def read_map_headers(maps_dir):
     frames = {}
     for path in sorted(glob.glob(os.path.join(maps_dir, "*.bin"))):
@@ -254,16 +275,17 @@ def main():
     maps_dir, dump_dir, numpy_json, complete_numpy_json, out_json = args
     quick = "--quick" in sys.argv
     results, rows = [], []
-    if "--dask-only" not in sys.argv:
+    if "--parallel" not in sys.argv:
         rows = grid_rows(results) + scalar_rows(results) + array_rows(results)
         rows += numpy_rows(results, maps_dir, dump_dir, numpy_json, complete_numpy_json)
-    if "--no-dask" not in sys.argv:
+    if "--single" not in sys.argv:
+        rows += threaded_rows(results, dump_dir, complete_numpy_json)
         rows += dask_rows(results, frames=4 if quick else 16, side=1024 if quick else 4096)
     with open(out_json, "w") as f:
         json.dump({"info": {"numpy": np.__version__, "python": sys.version.split()[0]}, "results": results}, f,
                   indent=1)
     width = 90
-    if "--dask-only" not in sys.argv:
+    if "--parallel" not in sys.argv:
         print()
         print("Python API (velora package)".ljust(width), "  python     peer   ratio  goal")
         print("  (ns per point or call; dask rows in ms; ratio = python / peer)")
