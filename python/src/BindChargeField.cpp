@@ -75,16 +75,8 @@ void bindChargeField(py::module_& m) {
                 },
                 "B at (x, y, z), shape (..., 3).");
 
-    cls.def(
-        "grid",
-        [](const Charge& c, Velora::ChargePlaneQuantity quantity, double t, const Velora::PlaneGrid& grid, const Velora::GridPlane& plane,
-           py::object components, py::object rows, py::object out, py::object dtype, py::object threads) {
-            const Velora::ChargePlaneBatch batch(c.field, quantity, t, toComponents(components, Velora::dimensionOf(quantity)));
-            return batchGrid("ChargeField.grid", batch, plane, grid, rows, out, dtype, threads);
-        },
-        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
-        py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
-        py::arg("dtype") = py::none(), py::arg("threads") = 1, gridDoc);
+    defGrid<Velora::ChargePlaneBatch, Velora::ChargePlaneQuantity>(cls, "ChargeField.grid",
+                                          [](const Charge& c) -> const ChargeField& { return c.field; });
 }
 
 }  // namespace VeloraPython

@@ -83,16 +83,8 @@ void bindCompleteDipoleField(py::module_& m) {
                 },
                 "The Stokes stream function of E in the XZ plane: its level lines are the field lines.");
 
-    cls.def(
-        "grid",
-        [](const CompleteDipoleField& f, Velora::CompleteDipoleQuantity quantity, double t, const Velora::PlaneGrid& grid, const Velora::GridPlane& plane,
-           py::object components, py::object rows, py::object out, py::object dtype, py::object threads) {
-            const Velora::CompleteDipoleBatch batch(f, quantity, t, toComponents(components, Velora::dimensionOf(quantity)));
-            return batchGrid("CompleteDipoleField.grid", batch, plane, grid, rows, out, dtype, threads);
-        },
-        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
-        py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
-        py::arg("dtype") = py::none(), py::arg("threads") = 1, gridDoc);
+    defGrid<Velora::CompleteDipoleBatch, Velora::CompleteDipoleQuantity>(cls, "CompleteDipoleField.grid",
+                                          [](const CompleteDipoleField& f) -> const CompleteDipoleField& { return f; });
 }
 
 }  // namespace VeloraPython

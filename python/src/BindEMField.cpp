@@ -100,82 +100,45 @@ void bindEMField(py::module_& m) {
         },
         py::arg("polar_angle"), "The directional factor sin^2(theta) of the intensity.");
 
-    cls.def(
-           "phase_line_quarter",
-           [](const EMField& f, double t, py::handle points) {
-               const auto n = toCount(points, "points");
-               std::vector<Vec2> line;
-               {
-                   py::gil_scoped_release release;
-                   line = f.calculatePhaseLineQuarter(t, n);
-               }
-               return toArray(line);
-           },
-           py::arg("t"), py::arg("points"), "The phase line quarter at time t: (points + 1, 2) points (x, z).")
-        .def(
-            "intensity_line_quarter",
-            [](const EMField& f, double intensity, py::handle points) {
-                const auto n = toCount(points, "points");
-                std::vector<Vec2> line;
-                {
-                    py::gil_scoped_release release;
-                    line = f.calculateIntensityLineQuarter(intensity, n);
-                }
-                return toArray(line);
-            },
-            py::arg("intensity"), py::arg("points"), "The equal-intensity line quarter: (points + 1, 2) points (x, z).")
-        .def(
-            "generate_electric_amplitudes",
-            [](const EMField& f, py::handle points, py::handle indexStep) {
-                const auto line = toVectors<2>(points, "points");
-                const auto step = toCount(indexStep, "index_step");
-                std::vector<Vec3> a;
-                {
-                    py::gil_scoped_release release;
-                    a = f.generateElectricAmplitudes(line, step);
-                }
-                return toArray(a);
-            },
-            py::arg("points"), py::arg("index_step"),
-            "Electric amplitudes at every index_step-th point, mirrored into four quadrants: (4n, 3).")
-        .def(
-            "generate_magnetic_amplitudes",
-            [](const EMField& f, py::handle points, py::handle indexStep) {
-                const auto line = toVectors<2>(points, "points");
-                const auto step = toCount(indexStep, "index_step");
-                std::vector<Vec3> a;
-                {
-                    py::gil_scoped_release release;
-                    a = f.generateMagneticAmplitudes(line, step);
-                }
-                return toArray(a);
-            },
-            py::arg("points"), py::arg("index_step"),
-            "Magnetic amplitudes at every index_step-th point, mirrored into four quadrants: (4n, 3).")
-        .def(
-            "amplitudes_origin_points",
-            [](const EMField& f, py::handle points, py::handle indexStep) {
-                const auto line = toVectors<2>(points, "points");
-                const auto step = toCount(indexStep, "index_step");
-                std::vector<Vec2> a;
-                {
-                    py::gil_scoped_release release;
-                    a = f.getAmplitudesOriginPoints(line, step);
-                }
-                return toArray(a);
-            },
-            py::arg("points"), py::arg("index_step"), "The points the mirrored amplitudes start at: (4n, 2).");
+    // The line quarters and the mirrored samplings: one native call each, without the GIL.
+    const auto lineQuarter = [](auto generate) {
+        return [generate](const EMField& f, double parameter, py::handle points) {
+            const auto n = toCount(points, "points");
+            std::vector<Vec2> line;
+            {
+                py::gil_scoped_release release;
+                line = (f.*generate)(parameter, n);
+            }
+            return toArray(line);
+        };
+    };
+    const auto sampling = [](auto sample) {
+        return [sample](const EMField& f, py::handle points, py::handle indexStep) {
+            const auto line = toVectors<2>(points, "points");
+            const auto step = toCount(indexStep, "index_step");
+            decltype((f.*sample)(line, step)) values;
+            {
+                py::gil_scoped_release release;
+                values = (f.*sample)(line, step);
+            }
+            return toArray(values);
+        };
+    };
+    cls.def("phase_line_quarter", lineQuarter(&EMField::calculatePhaseLineQuarter), py::arg("t"), py::arg("points"),
+            "The phase line quarter at time t: (points + 1, 2) points (x, z).")
+        .def("intensity_line_quarter", lineQuarter(&EMField::calculateIntensityLineQuarter), py::arg("intensity"),
+             py::arg("points"), "The equal-intensity line quarter: (points + 1, 2) points (x, z).")
+        .def("generate_electric_amplitudes", sampling(&EMField::generateElectricAmplitudes), py::arg("points"),
+             py::arg("index_step"),
+             "Electric amplitudes at every index_step-th point, mirrored into four quadrants: (4n, 3).")
+        .def("generate_magnetic_amplitudes", sampling(&EMField::generateMagneticAmplitudes), py::arg("points"),
+             py::arg("index_step"),
+             "Magnetic amplitudes at every index_step-th point, mirrored into four quadrants: (4n, 3).")
+        .def("amplitudes_origin_points", sampling(&EMField::getAmplitudesOriginPoints), py::arg("points"),
+             py::arg("index_step"), "The points the mirrored amplitudes start at: (4n, 2).");
 
-    cls.def(
-        "grid",
-        [](const EMField& f, Velora::DipoleQuantity quantity, double t, const Velora::PlaneGrid& grid, const Velora::GridPlane& plane,
-           py::object components, py::object rows, py::object out, py::object dtype, py::object threads) {
-            const Velora::DipoleBatch batch(f, quantity, t, toComponents(components, Velora::dimensionOf(quantity)));
-            return batchGrid("EMField.grid", batch, plane, grid, rows, out, dtype, threads);
-        },
-        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
-        py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
-        py::arg("dtype") = py::none(), py::arg("threads") = 1, gridDoc);
+    defGrid<Velora::DipoleBatch, Velora::DipoleQuantity>(cls, "EMField.grid",
+                                          [](const EMField& f) -> const EMField& { return f; });
 }
 
 }  // namespace VeloraPython

@@ -67,16 +67,8 @@ void bindRetardedChargeField(py::module_& m) {
                 [](const RetardedChargeField& f, const double* v, double* o) { put(o, f.magneticField(v[2], v[0], v[1])); },
                 "y of B at the planar point (x, z).");
 
-    cls.def(
-        "grid",
-        [](const RetardedChargeField& f, Velora::RetardedChargeQuantity quantity, double t, const Velora::PlaneGrid& grid, const Velora::GridPlane& plane,
-           py::object components, py::object rows, py::object out, py::object dtype, py::object threads) {
-            const Velora::RetardedChargeBatch batch(f, quantity, t, toComponents(components, Velora::dimensionOf(quantity)));
-            return batchGrid("RetardedChargeField.grid", batch, plane, grid, rows, out, dtype, threads);
-        },
-        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
-        py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
-        py::arg("dtype") = py::none(), py::arg("threads") = 1, gridDoc);
+    defGrid<Velora::RetardedChargeBatch, Velora::RetardedChargeQuantity>(cls, "RetardedChargeField.grid",
+                                          [](const RetardedChargeField& f) -> const RetardedChargeField& { return f; });
 }
 
 }  // namespace VeloraPython

@@ -160,4 +160,23 @@ inline constexpr const char* gridDoc =
     "new array of dtype (float64 by default). threads=N splits the rows between N threads (0: one per CPU); "
     "the values are the same however they are split.";
 
+// Binds `grid` on cls: the library's Batch of (quantity, components, t) over a grid. modelOf maps
+// the bound object to the model the batch reads.
+template <typename Batch, typename Quantity, typename Cls, typename ModelOf>
+void defGrid(Cls& cls, const char* operation, ModelOf modelOf) {
+    using C = typename Cls::type;
+    cls.def(
+        "grid",
+        [operation, modelOf](const C& self, Quantity quantity, double t, const Velora::PlaneGrid& grid,
+                             const Velora::GridPlane& plane, py::object components, py::object rows, py::object out,
+                             py::object dtype, py::object threads) {
+            // Found by argument-dependent lookup where the model's grid header declares it.
+            const Batch batch(modelOf(self), quantity, t, toComponents(components, dimensionOf(quantity)));
+            return batchGrid(operation, batch, plane, grid, rows, out, dtype, threads);
+        },
+        py::arg("quantity"), py::arg("t"), py::arg("grid"), py::kw_only(), py::arg("plane") = Velora::GridPlane::xz(),
+        py::arg("components") = py::none(), py::arg("rows") = py::none(), py::arg("out") = py::none(),
+        py::arg("dtype") = py::none(), py::arg("threads") = 1, gridDoc);
+}
+
 }  // namespace VeloraPython

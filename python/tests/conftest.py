@@ -15,6 +15,16 @@ def same_bits(a, b):
     return bool(np.array_equal(nan, np.isnan(b)) and np.array_equal(a[~nan].view(bits), b[~nan].view(bits)))
 
 
+def phase_frame(t, xz_points, xy_points):
+    """A facade with one phase-surface frame computed (c = w = 1, XY plane at 0.5)."""
+    api = velora.VeloraAPI()
+    api.set_wave_data(1.0, 1.0)
+    api.set_up_xy_plane(0.5, 0.1)
+    api.calculate_phase_surface(t)
+    api.calculate_field_amplitudes(xz_points, xy_points)
+    return api
+
+
 @pytest.fixture
 def wave():
     return velora.WaveData(speed=1.5, circular_frequency=2.0, amplitude_dipole_moment=0.75)

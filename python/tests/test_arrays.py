@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 
 import velora
-from conftest import same_bits
+from conftest import phase_frame, same_bits
 
 
 @pytest.fixture
@@ -166,11 +166,7 @@ def test_grid_coordinates_are_the_library_points():
 
 
 def test_facade_lists_into_reused_arrays():
-    api = velora.VeloraAPI()
-    api.set_wave_data(1.0, 1.0)
-    api.set_up_xy_plane(0.5, 0.1)
-    api.calculate_phase_surface(2.0)
-    api.calculate_field_amplitudes(10, 3)
+    api = phase_frame(2.0, 10, 3)
     electric = np.empty((44, 2))
     magnetic = np.empty(44)
     assert api.xz_plane_get_electric_amplitudes(out=electric) is electric

@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import velora
+from conftest import phase_frame
 
 pytestmark = pytest.mark.skipif(len(os.sched_getaffinity(0)) < 2, reason="needs two CPUs")
 
@@ -41,21 +42,13 @@ GRID = velora.PlaneGrid((-4.0, -4.0), (0.02, 0.02), 400, 400)
         velora.RetardedChargeQuantity.electric_field, 0.3, GRID)),
     ("dipole point query", lambda: velora.EMField(WAVE).electric_field(
         np.linspace(-4, 4, 1500)[:, None], 0.5, np.linspace(-4, 4, 1000), 0.25)),
-    ("facade frame", lambda: _facade_frame()),
+    ("facade frame", lambda: phase_frame(3.0, 400000, 8)),
     ("field lines", lambda: velora.contour_dipole_field_lines(
         velora.CompleteDipoleField(WAVE), 0.3, velora.PlaneGrid((-4, -4), (0.008, 0.008), 1000, 1000),
         level_step=0.05, level_count=8)),
 ])
 def test_two_threads_run_in_parallel(name, call):
     assert best_ratio(call) < 0.85, name
-
-
-def _facade_frame():
-    api = velora.VeloraAPI()
-    api.set_wave_data(1.0, 1.0)
-    api.set_up_xy_plane(0.5, 0.1)
-    api.calculate_phase_surface(3.0)
-    api.calculate_field_amplitudes(400000, 8)
 
 
 def test_one_facade_from_many_threads_stays_consistent():
