@@ -142,6 +142,9 @@ def test_native_errors_become_python_errors(wave):
     assert api.xz_plane_get_electric_amplitudes().shape == (0, 2)
     with pytest.raises(ValueError, match="bad_function_call"):
         velora.polar_plot(None, 0.0, 1.0, 4)
+    # A broadcast result too big to allocate fails as NumPy's own allocation does, before any loop.
+    with pytest.raises(MemoryError):
+        velora.EMField(wave).electric_field(np.zeros(10**6), 0.0, np.zeros((10**6, 1)), 0.0)
 
 
 def test_reprs_show_the_parameters_and_models_pickle(wave):
