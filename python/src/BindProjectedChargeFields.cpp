@@ -19,6 +19,7 @@ using Velora::Vec3;
 struct Projected {
     double charge, amplitude, frequency, centerOffsetX, centerOffsetY, zAngle;
     ProjectedChargeFields fields;
+    Vec3 observationPoint;  // as set, for repr
     // The queries over arrays run without the GIL; the observation point changes under this lock.
     mutable std::shared_mutex mutex;
     Projected(double q, double a, double w, double cx, double cy, double angle)
@@ -42,9 +43,12 @@ void bindProjectedChargeFields(py::module_& m) {
             py::arg("frequency"), py::arg("center_offset_x"), py::arg("center_offset_y"), py::arg("z_angle"))
         .def("__repr__",
              [](const Projected& p) {
+                 const std::shared_lock lock(p.mutex);
+                 const Vec3& o = p.observationPoint;
                  return "ProjectedChargeFields(charge=" + num(p.charge) + ", amplitude=" + num(p.amplitude) +
                         ", frequency=" + num(p.frequency) + ", center_offset_x=" + num(p.centerOffsetX) +
-                        ", center_offset_y=" + num(p.centerOffsetY) + ", z_angle=" + num(p.zAngle) + ")";
+                        ", center_offset_y=" + num(p.centerOffsetY) + ", z_angle=" + num(p.zAngle) +
+                        "; observation point (" + num(o[0]) + ", " + num(o[1]) + ", " + num(o[2]) + "))";
              })
         .def("center_offset", [](const Projected& p) { return pair(p.fields.centerOffset()); })
         .def("x_axis_direction", [](const Projected& p) { return pair(p.fields.xAxisDirection()); })
@@ -56,6 +60,7 @@ void bindProjectedChargeFields(py::module_& m) {
                 py::gil_scoped_release release;
                 const std::unique_lock lock(p.mutex);
                 p.fields.setObservationPoint(x, y, z);
+                p.observationPoint = Vec3{x, y, z};
             },
              py::arg("x"), py::arg("y"), py::arg("z"))
         .def("get_observation_point",

@@ -2,7 +2,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <shared_mutex>
 #include <type_traits>
@@ -11,6 +13,7 @@
 #include "Bindings.h"
 #include "Lists.h"
 #include "Queries.h"
+#include "Repr.h"
 #include "facade/PolarPlot.h"
 #include "facade/VeloraAPI.h"
 
@@ -25,6 +28,8 @@ using Velora::Vec2;
 struct Facade {
     Velora::VeloraAPI api;
     mutable std::shared_mutex mutex;
+    // The last wave set-up, for repr: the facade itself does not give it back.
+    std::optional<std::array<double, 3>> wave;
 
     std::shared_lock<std::shared_mutex> reading() const { return std::shared_lock(mutex); }
     std::unique_lock<std::shared_mutex> writing() const { return std::unique_lock(mutex); }
@@ -68,11 +73,20 @@ void bindVeloraAPI(py::module_& m) {
                            "amplitude and origin-point lists (as arrays). Point queries broadcast like ufuncs and "
                            "keep the native argument order (t first).");
     cls.def(py::init<>())
-        .def("__repr__", [](const Facade&) { return std::string("VeloraAPI()"); })
+        .def("__repr__",
+             [](const Facade& f) {
+                 const auto lock = f.reading();
+                 if (!f.wave) return std::string("VeloraAPI(wave data not set)");
+                 return "VeloraAPI(circular_frequency=" + num((*f.wave)[0]) + ", speed=" + num((*f.wave)[1]) +
+                        ", amplitude_dipole_moment=" + num((*f.wave)[2]) + ")";
+             })
         .def(
             "set_wave_data",
             [](Facade& f, double circularFrequency, double speed, double amplitudeDipoleMoment) {
-                compute(f, [&](Velora::VeloraAPI& a) { a.setWaveData(circularFrequency, speed, amplitudeDipoleMoment); });
+                compute(f, [&](Velora::VeloraAPI& a) {
+                    a.setWaveData(circularFrequency, speed, amplitudeDipoleMoment);
+                    f.wave = {circularFrequency, speed, amplitudeDipoleMoment};
+                });
             },
             py::arg("circular_frequency"), py::arg("speed"), py::arg("amplitude_dipole_moment") = 1.0)
         .def(

@@ -158,7 +158,13 @@ def test_reprs_show_the_parameters_and_models_pickle(wave):
         "RetardedChargeField(charge=-1.0, movement_amplitude=0.25, circular_frequency=2.0, speed=3.0)")
     for o in objects:
         assert repr(pickle.loads(pickle.dumps(o))) == repr(o)
-    assert "center_offset_x=10.0" in repr(velora.ProjectedChargeFields(1, 1, 1, 10, 0, 0.5))
+    projected = velora.ProjectedChargeFields(1, 1, 1, 10, 0, 0.5)
+    projected.set_observation_point(1.0, -2.0, 0.5)
+    assert "center_offset_x=10.0" in repr(projected) and "observation point (1.0, -2.0, 0.5)" in repr(projected)
+    api = velora.VeloraAPI()
+    assert repr(api) == "VeloraAPI(wave data not set)"
+    api.set_wave_data(2.0, 1.5)
+    assert repr(api) == "VeloraAPI(circular_frequency=2.0, speed=1.5, amplitude_dipole_moment=1.0)"
     assert pickle.loads(pickle.dumps(velora.CompleteDipoleQuantity.magnetic_field)) == velora.CompleteDipoleQuantity.magnetic_field
 
 
