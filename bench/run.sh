@@ -94,7 +94,7 @@ echo >&2
 /usr/bin/python3 bench/report.py --complete "$out/complete-native-1.json" "$out/complete-native-4.json" \
     "$out/complete-numpy.json" | tee -a "$out/table.txt"
 
-cat "$out/python-table.txt" | tee -a "$out/table.txt"
+tee -a "$out/table.txt" <"$out/python-table.txt"
 
 if command -v dotnet >/dev/null && [ -x /usr/bin/chromium ]; then
     echo "== live viewer in headless chromium" >&2
