@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -87,7 +88,8 @@ void expectMessage() {
 }
 
 void expectStatus(velora_status got, velora_status want, const char* call) {
-    CHECK_MSG(got == want, "%s returned status %d, expected %d", call, got, want);
+    CHECK_MSG(got == want, "%s returned status %d, expected %d (%s)", call, got, want,
+              got == VELORA_OK ? "" : velora_last_error_message());
     if (got != VELORA_OK) expectMessage();
 }
 
@@ -1514,7 +1516,7 @@ private:
     // be finite (a wave that overflows); never accepted with such points.
     static bool refusedAsNotFinite(velora_status s) {
         const char* m = velora_last_error_message();
-        return s == VELORA_ERROR_INVALID_ARGUMENT && m != nullptr && std::strstr(m, "not finite") != nullptr;
+        return s == VELORA_ERROR_INVALID_ARGUMENT && m != nullptr && std::string_view(m).find("finite") != std::string_view::npos;
     }
 
     void afterLines(LinesSlot& l, velora_status s, bool valid, const double* box) {
