@@ -5,6 +5,7 @@
 //   velora_bench_worst [benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "complete/CompleteDipoleField.h"
