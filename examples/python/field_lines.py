@@ -36,8 +36,9 @@ def main():
 
     # Equal steps of the stream function carry equal flux; far out it stays below omega/c, so this
     # step shows about 8 lines in every loop that leaves the dipole.
-    contour_grid = velora.PlaneGrid(grid.origin, (2 * half / 400, 2 * half / 400), 401, 401)
-    lines = velora.contour_dipole_field_lines(field, t, contour_grid, level_step=omega / c / 8, level_count=40,
+    # The library holds a contouring to 2^21 cells x levels: 200 x 200 cells and 2 x 24 levels.
+    contour_grid = velora.PlaneGrid(grid.origin, (2 * half / 200, 2 * half / 200), 201, 201)
+    lines = velora.contour_dipole_field_lines(field, t, contour_grid, level_step=omega / c / 8, level_count=24,
                                               source_radius=0.08)
 
     fig, ax = plt.subplots(figsize=(7.5, 6.5), dpi=120)

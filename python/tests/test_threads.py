@@ -44,8 +44,8 @@ GRID = velora.PlaneGrid((-4.0, -4.0), (0.02, 0.02), 400, 400)
         np.linspace(-4, 4, 1500)[:, None], 0.5, np.linspace(-4, 4, 1000), 0.25)),
     ("facade frame", lambda: phase_frame(3.0, 400000, 8)),
     ("field lines", lambda: velora.contour_dipole_field_lines(
-        velora.CompleteDipoleField(WAVE), 0.3, velora.PlaneGrid((-4, -4), (0.008, 0.008), 1000, 1000),
-        level_step=0.05, level_count=8)),
+        velora.CompleteDipoleField(WAVE), 0.3, velora.PlaneGrid((-4, -4), (0.0115, 0.0115), 700, 700),
+        level_step=0.5, level_count=2)),
 ])
 def test_two_threads_run_in_parallel(name, call):
     assert best_ratio(call) < 0.85, name
