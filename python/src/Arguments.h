@@ -29,12 +29,12 @@ inline std::uint32_t toCount(py::handle value, const char* name) {
 
 // The components a batch writes: None for all, a string of component letters ("xz"; for a planar
 // vector the letters are x and z), or the library's bit mask as an int.
-inline Velora::Components toComponents(py::handle spec, std::size_t dimension) {
-    if (spec.is_none()) return Velora::Components::all();
-    if (py::isinstance<py::int_>(spec)) return Velora::Components(toCount(spec, "components"));
+inline Velora::Components toComponents(py::handle selection, std::size_t dimension) {
+    if (selection.is_none()) return Velora::Components::all();
+    if (py::isinstance<py::int_>(selection)) return Velora::Components(toCount(selection, "components"));
     const std::string letters = dimension == 3 ? "xyz" : dimension == 2 ? "xz" : "";
     std::uint32_t mask = 0;
-    for (const char c : py::reinterpret_borrow<py::object>(spec).cast<std::string>()) {
+    for (const char c : py::reinterpret_borrow<py::object>(selection).cast<std::string>()) {
         const auto at = letters.find(c);
         if (at == std::string::npos) {
             throw py::value_error("components: '" + std::string(1, c) + "' is not a component of a result with " +
