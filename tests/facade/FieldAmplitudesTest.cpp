@@ -92,27 +92,15 @@ void run(VeloraAPI& api, const Frame& f) {
     api.calculateFieldAmplitudes(f.xzPoints, f.xyPoints);
 }
 
-using VeloraTest::sameBits;
-inline bool sameBits(const Vec2& a, const Vec2& b) { return sameBits(a[0], b[0]) && sameBits(a[1], b[1]); }
-
-template <typename T>
-void expectBitIdentical(const std::vector<T>& actual, const std::vector<T>& expected, const std::string& what) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (!sameBits(actual[i], expected[i])) {
-            ADD_FAILURE() << what << " differs first at entry " << i;
-            return;
-        }
-    }
-}
+using VeloraTest::expectSameBitsEach;
 
 void expectMaps(const VeloraAPI& api, const Maps& m, const std::string& name) {
-    expectBitIdentical(api.xzPlaneGetElectricAmplitudes(), m.xzElectric, name + " xz electric");
-    expectBitIdentical(api.xzPlaneGetMagneticAmplitudes(), m.xzMagnetic, name + " xz magnetic");
-    expectBitIdentical(api.xzPlaneGetAmplitudesOriginPoints(), m.xzOrigins, name + " xz origins");
-    expectBitIdentical(api.xyPlaneGetElectricAmplitudes(), m.xyElectric, name + " xy electric");
-    expectBitIdentical(api.xyPlaneGetMagneticAmplitudes(), m.xyMagnetic, name + " xy magnetic");
-    expectBitIdentical(api.xyPlaneGetAmplitudesOriginPoints(), m.xyOrigins, name + " xy origins");
+    expectSameBitsEach(api.xzPlaneGetElectricAmplitudes(), m.xzElectric, name + " xz electric");
+    expectSameBitsEach(api.xzPlaneGetMagneticAmplitudes(), m.xzMagnetic, name + " xz magnetic");
+    expectSameBitsEach(api.xzPlaneGetAmplitudesOriginPoints(), m.xzOrigins, name + " xz origins");
+    expectSameBitsEach(api.xyPlaneGetElectricAmplitudes(), m.xyElectric, name + " xy electric");
+    expectSameBitsEach(api.xyPlaneGetMagneticAmplitudes(), m.xyMagnetic, name + " xy magnetic");
+    expectSameBitsEach(api.xyPlaneGetAmplitudesOriginPoints(), m.xyOrigins, name + " xy origins");
 }
 
 const WaveData unitWave{1.0, 1.0, 1.0};
