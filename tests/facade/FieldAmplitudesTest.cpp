@@ -16,6 +16,7 @@
 #include "support/AddressSpaceLimit.h"
 #include "support/Bits.h"
 #include "support/FrameLists.h"
+#include "support/RunWorkedFrame.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -103,7 +104,7 @@ void expectMaps(const VeloraAPI& api, const Maps& m, const std::string& name) {
     expectSameBitsEach(api.xyPlaneGetAmplitudesOriginPoints(), m.xyOrigins, name + " xy origins");
 }
 
-const WaveData unitWave{1.0, 1.0, 1.0};
+const WaveData unitWave = VeloraTest::WorkedFrame::wave;
 const WaveData oddWave{1.3, 2.1, 0.8};
 
 class AmplitudeMaps : public testing::TestWithParam<Frame> {};
@@ -127,7 +128,8 @@ TEST_P(AmplitudeMaps, BitIdenticalToTheStepByStepAlgorithm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, AmplitudeMaps,
-    testing::Values(Frame{"PhaseWorkedExample", unitWave, true, 5.0, 3.0, 2, 4},
+    testing::Values(Frame{"PhaseWorkedExample", unitWave, true, VeloraTest::WorkedFrame::t, VeloraTest::WorkedFrame::height,
+                          VeloraTest::WorkedFrame::xzPoints, VeloraTest::WorkedFrame::xyPoints},
                     Frame{"PhaseFine", oddWave, true, 3.7, 1.2, 500, 90},
                     Frame{"PhaseNegativeTime", oddWave, true, -2.0, -1.0, 7, 5},
                     Frame{"PhaseStartOnly", unitWave, true, 5.0, 0.0, 0, 3},
@@ -148,12 +150,9 @@ void expectNear(const Vec2& actual, double x, double y, const std::string& where
 
 TEST(FieldAmplitudes, WorkedExampleEndToEnd) {
     VeloraAPI api;
-    api.setWaveData(1.0, 1.0, 1.0);
-    api.setUpXYPlane(3.0, 0.25);
-    api.calculatePhaseSurface(5.0);
+    VeloraTest::runWorkedFrame(api);
     EXPECT_EQ(api.xzPlanePhaseSurfaceRadius(), 5.0);
     EXPECT_EQ(api.xyPlanePhaseSurfaceRadius(), 4.0);
-    api.calculateFieldAmplitudes(2, 4);
 
     // The line quarter and its three mirror images, once around the circle counter-clockwise.
     const double a = 5.0 / std::sqrt(2.0);
