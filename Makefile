@@ -127,7 +127,8 @@ coverage: deps
 	[ ! -d build/coverage ] || find build/coverage -name '*.gcda' -delete
 	cmake --workflow --preset coverage
 	gcovr --root . --object-directory build/coverage -j 4 \
-	  --filter 'math/' --filter 'model/' --filter 'facade/' --filter 'wrappers/capi/' --print-summary
+	  --filter 'math/' --filter 'model/' --filter 'complete/' --filter 'grids/' --filter 'lines/' --filter 'facade/' \
+	  --filter 'wrappers/capi/' --print-summary
 
 # The hot paths against NumPy, the memory floor and the bare boundary crossing, built in Release;
 # prints one table with the machine it ran on. Never part of `make test`.
