@@ -55,7 +55,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                     {
                         if (length == buffer.Length)
                         {
-                            await CloseAsync(WebSocketCloseStatus.MessageTooBig, $"a request holds at most {buffer.Length} bytes");
+                            await CloseAsync(socket, WebSocketCloseStatus.MessageTooBig, $"a request holds at most {buffer.Length} bytes");
                             return;
                         }
                         received = await socket.ReceiveAsync(buffer.AsMemory(length), idle.Token);
@@ -65,26 +65,37 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 }
                 if (received.MessageType == WebSocketMessageType.Close)
                 {
-                    await CloseAsync(WebSocketCloseStatus.NormalClosure, "");
+                    await CloseAsync(socket, WebSocketCloseStatus.NormalClosure, "");
                     return;
                 }
                 if (received.MessageType != WebSocketMessageType.Text)
                 {
-                    await CloseAsync(WebSocketCloseStatus.InvalidMessageType, "requests are JSON text");
+                    await CloseAsync(socket, WebSocketCloseStatus.InvalidMessageType, "requests are JSON text");
                     return;
                 }
                 requests.TryWrite(buffer.AsSpan(0, length).ToArray());
             }
         }
+        catch (OperationCanceledException) when (!ending.IsCancellationRequested)
+        {
+            // Idle: the page is told why, so that it can say so and reconnect when used again.
+            await CloseAsync(socket, IdleClose, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
+        }
         catch (OperationCanceledException)
         {
-            // Idle, or the server stops: the socket is aborted and the session ends.
+            // The server stops: the socket is aborted and the session ends.
         }
         catch (WebSocketException)
         {
             // The page went away without a closing handshake.
         }
     }
+
+    /// <summary>The close code of a session ended for silence (one of the codes for applications).</summary>
+    public const WebSocketCloseStatus IdleClose = (WebSocketCloseStatus)4000;
+
+    /// <summary>The close code of a session turned away because the server is full: "try again later".</summary>
+    public const WebSocketCloseStatus FullClose = (WebSocketCloseStatus)1013;
 
     private async Task WorkAsync(ViewerSession session, ChannelReader<byte[]> requests, CancellationToken ending)
     {
@@ -116,7 +127,9 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         }
     }
 
-    private async Task CloseAsync(WebSocketCloseStatus status, string reason)
+    /// <summary>Closes the socket's side of the session with a code and a reason, as far as it
+    /// goes within a few seconds.</summary>
+    public static async Task CloseAsync(WebSocket socket, WebSocketCloseStatus status, string reason)
     {
         try
         {

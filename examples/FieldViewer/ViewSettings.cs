@@ -20,6 +20,7 @@ internal sealed record ViewSettings
     public const uint PatternPoints = 721;
     public const int ArrowsPerQuarter = 8;        // amplitudes drawn along each quarter of the line
     public const double MinPathDistance = 0.01;
+    public const double MaxTime = 1e6;
     // The complete models' field lines: fixed bounds on each frame's work.
     public const uint MaxDipoleLines = 32;        // lines per loop that leaves the dipole
     public const uint MaxChargeLines = 64;        // lines traced from the charge
@@ -63,7 +64,7 @@ internal sealed record ViewSettings
         ["model"] = (s, v) => s with { Model = ModelName(v) },
         ["omega"] = (s, v) => s with { WaveFrequency = Number(v, 1e-3, 1e3, "ω must be from 0.001 to 1000") },
         ["c"] = (s, v) => s with { WaveSpeed = Number(v, 1e-3, 1e3, "c must be from 0.001 to 1000") },
-        ["t"] = (s, v) => s with { Time = Number(v, 0, 1e6, "t must be from 0 to 1000000") },
+        ["t"] = (s, v) => s with { Time = Number(v, 0, MaxTime, "t must be from 0 to 1000000") },
         ["surface"] = (s, v) => s with { PhaseSurface = Surface(v) },
         ["intensity"] = (s, v) => s with { Intensity = Number(v, 1e-12, 1e12, "I must be from 1e-12 to 1e12") },
         ["height"] = (s, v) => s with { PlaneHeight = Number(v, -1e6, 1e6, "the height must be from −1000000 to 1000000") },

@@ -35,6 +35,9 @@ internal sealed class ViewerApp : IAsyncDisposable
     {
         var builder = WebApplication.CreateSlimBuilder(new WebApplicationOptions { Args = [] });
         builder.Logging.SetMinimumLevel(LogLevel.Warning);
+        // A failed start is reported in one line by the program; the host's own report of it
+        // would add a stack trace.
+        builder.Logging.AddFilter("Microsoft.Extensions.Hosting.Internal.Host", LogLevel.None);
         builder.WebHost.ConfigureKestrel(k =>
         {
             k.Listen(options.Address, options.Port);
@@ -109,7 +112,10 @@ internal sealed class ViewerApp : IAsyncDisposable
         }
         if (!sessions.TryReserve())
         {
-            context.Response.StatusCode = StatusCodes.Status503ServiceUnavailable;
+            // Accepted only to be closed with a reason: a page cannot read an upgrade's refusal.
+            using var refused = await context.WebSockets.AcceptWebSocketAsync();
+            await SessionConnection.CloseAsync(refused, SessionConnection.FullClose,
+                $"the server is full: {sessions.Limits.MaxSessions} sessions are open");
             return;
         }
         try

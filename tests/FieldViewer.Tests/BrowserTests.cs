@@ -221,12 +221,13 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
     }
 
     [Fact]
-    public async Task PageLeftIdleReconnectsOnTheNextChange()
+    public async Task PageLeftIdleSaysSoAndReconnectsOnTheNextChange()
     {
         await using var viewer = await ViewerPage.OpenAsync(fixture);
         var frame = await viewer.SettleAsync();
-        // The test server ends a silent session after two seconds.
-        await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("disconnected", new() { Timeout = 15_000 });
+        // The test server ends a silent session after two seconds; the page names the reason.
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("idle", new() { Timeout = 15_000 });
+        Assert.Equal("idle", await viewer.Page.EvaluateAsync<string>("() => document.body.dataset.connection"));
         await viewer.SetAsync("omega", "2");
         await viewer.WaitForFrameAsync(frame);
         await Assertions.Expect(viewer.Page.Locator("#status")).ToHaveTextAsync("connected");
@@ -256,7 +257,7 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         await using var viewer = await ViewerPage.OpenAsync(fixture);
         await viewer.SettleAsync();
         var at = await viewer.Page.EvaluateAsync<double[]>(
-            "() => { const p = window.viewer.obliquePlot, o = window.viewer.lastFrame.header.charge.observer; return [p.px(o[0]), p.py(o[1])]; }");
+            "() => { const p = window.viewer.obliquePlot, o = window.viewer.obliqueCharge.observer; return [p.px(o[0]), p.py(o[1])]; }");
         var canvas = viewer.Page.Locator("#view-charge-oblique");
         await canvas.ScrollIntoViewIfNeededAsync();
         var box = (await canvas.BoundingBoxAsync())!;
