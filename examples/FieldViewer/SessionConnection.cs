@@ -15,6 +15,7 @@ namespace FieldViewer;
 internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessions)
 {
     private readonly SessionLimits limits_ = sessions.Limits;
+    private readonly SemaphoreSlim send_ = new(1, 1);
 
     public async Task RunAsync(CancellationToken stopping)
     {
@@ -48,38 +49,40 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
             {
                 var length = 0;
                 ValueWebSocketReceiveResult received;
-                using (var idle = CancellationTokenSource.CreateLinkedTokenSource(ending))
+                do
                 {
-                    idle.CancelAfter(limits_.IdleTimeout);
-                    do
+                    if (length == buffer.Length)
                     {
-                        if (length == buffer.Length)
-                        {
-                            await CloseAsync(socket, WebSocketCloseStatus.MessageTooBig, $"a request holds at most {buffer.Length} bytes");
-                            return;
-                        }
-                        received = await socket.ReceiveAsync(buffer.AsMemory(length), idle.Token);
-                        length += received.Count;
+                        await CloseAsync(WebSocketCloseStatus.MessageTooBig, $"a request holds at most {buffer.Length} bytes");
+                        return;
                     }
-                    while (!received.EndOfMessage && received.MessageType != WebSocketMessageType.Close);
+                    // A cancelled receive aborts the socket, so silence is timed beside the
+                    // receive: the page is then told why in a close it can read, and reconnects
+                    // when it is used again.
+                    var receiving = socket.ReceiveAsync(buffer.AsMemory(length), ending).AsTask();
+                    if (length == 0 && await Task.WhenAny(receiving, Task.Delay(limits_.IdleTimeout, ending)) != receiving)
+                    {
+                        ending.ThrowIfCancellationRequested();
+                        await CloseAsync(IdleClose, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
+                        await Task.WhenAny(receiving, Task.Delay(TimeSpan.FromSeconds(5), ending));
+                        return;
+                    }
+                    received = await receiving;
+                    length += received.Count;
                 }
+                while (!received.EndOfMessage && received.MessageType != WebSocketMessageType.Close);
                 if (received.MessageType == WebSocketMessageType.Close)
                 {
-                    await CloseAsync(socket, WebSocketCloseStatus.NormalClosure, "");
+                    await CloseAsync(WebSocketCloseStatus.NormalClosure, "");
                     return;
                 }
                 if (received.MessageType != WebSocketMessageType.Text)
                 {
-                    await CloseAsync(socket, WebSocketCloseStatus.InvalidMessageType, "requests are JSON text");
+                    await CloseAsync(WebSocketCloseStatus.InvalidMessageType, "requests are JSON text");
                     return;
                 }
                 requests.TryWrite(buffer.AsSpan(0, length).ToArray());
             }
-        }
-        catch (OperationCanceledException) when (!ending.IsCancellationRequested)
-        {
-            // Idle: the page is told why, so that it can say so and reconnect when used again.
-            await CloseAsync(socket, IdleClose, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
         }
         catch (OperationCanceledException)
         {
@@ -116,7 +119,15 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 }
                 using var sending = CancellationTokenSource.CreateLinkedTokenSource(ending);
                 sending.CancelAfter(limits_.SendTimeout);
-                await socket.SendAsync(message, binary ? WebSocketMessageType.Binary : WebSocketMessageType.Text, true, sending.Token);
+                await send_.WaitAsync(sending.Token);
+                try
+                {
+                    await socket.SendAsync(message, binary ? WebSocketMessageType.Binary : WebSocketMessageType.Text, true, sending.Token);
+                }
+                finally
+                {
+                    send_.Release();
+                }
             }
         }
         catch (OperationCanceledException)
@@ -124,6 +135,20 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         }
         catch (WebSocketException)
         {
+        }
+    }
+
+    // The reader's closes and the worker's frames take turns: a socket sends one message at a time.
+    private async Task CloseAsync(WebSocketCloseStatus status, string reason)
+    {
+        await send_.WaitAsync();
+        try
+        {
+            await CloseAsync(socket, status, reason);
+        }
+        finally
+        {
+            send_.Release();
         }
     }
 

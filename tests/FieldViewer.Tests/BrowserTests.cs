@@ -261,9 +261,11 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         var canvas = viewer.Page.Locator("#view-charge-oblique");
         await canvas.ScrollIntoViewIfNeededAsync();
         var box = (await canvas.BoundingBoxAsync())!;
-        await viewer.Page.Mouse.MoveAsync((float)(box.X + at[0]), (float)(box.Y + at[1]));
+        // The views are laid out in 640 units across, whatever their size on the page.
+        var k = box.Width / 640;
+        await viewer.Page.Mouse.MoveAsync((float)(box.X + k * at[0]), (float)(box.Y + k * at[1]));
         await viewer.Page.Mouse.DownAsync();
-        await viewer.Page.Mouse.MoveAsync((float)(box.X + at[0] + 40), (float)(box.Y + at[1] + 30), new() { Steps = 5 });
+        await viewer.Page.Mouse.MoveAsync((float)(box.X + k * at[0] + 40), (float)(box.Y + k * at[1] + 30), new() { Steps = 5 });
         await viewer.Page.Mouse.UpAsync();
         await viewer.SettleAsync();
         Assert.NotEqual("3", await viewer.Page.InputValueAsync("#obsX"));

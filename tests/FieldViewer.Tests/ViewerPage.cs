@@ -19,9 +19,18 @@ internal sealed class ViewerPage : IAsyncDisposable
 
     public List<string> Requests { get; } = [];
 
-    public static async Task<ViewerPage> OpenAsync(BrowserFixture fixture, string query = "")
+    public static Task<ViewerPage> OpenAsync(BrowserFixture fixture, string query = "") => OpenAsync(fixture.Browser, fixture.Server.Url, query);
+
+    /// <summary>Opens the page of the server at <paramref name="url"/> in a window of the given
+    /// size and density; with <paramref name="waitForFrame"/> false it returns before any frame.</summary>
+    public static async Task<ViewerPage> OpenAsync(IBrowser browser, Uri url, string query = "", int width = 1400, int height = 1000,
+                                                   float density = 1, bool waitForFrame = true)
     {
-        var context = await fixture.Browser.NewContextAsync(new BrowserNewContextOptions { ViewportSize = new ViewportSize { Width = 1400, Height = 1000 } });
+        var context = await browser.NewContextAsync(new BrowserNewContextOptions
+        {
+            ViewportSize = new ViewportSize { Width = width, Height = height },
+            DeviceScaleFactor = density,
+        });
         var page = await context.NewPageAsync();
         var viewer = new ViewerPage(context, page);
         page.Console += (_, message) =>
@@ -46,8 +55,11 @@ internal sealed class ViewerPage : IAsyncDisposable
                 await route.AbortAsync();
             }
         });
-        await page.GotoAsync(fixture.Server.Url + query);
-        await viewer.WaitForFrameAsync(0);
+        await page.GotoAsync(url + query);
+        if (waitForFrame)
+        {
+            await viewer.WaitForFrameAsync(0);
+        }
         return viewer;
     }
 

@@ -348,7 +348,8 @@
     $("frame-number").value = String(viewer.frames);
     document.body.dataset.frame = String(viewer.frames);
     const compute = frame.header.computeMs;
-    viewer.stats.push({ compute, transfer: Math.max(frame.roundTrip - compute, 0), draw: drawn, at: start });
+    viewer.stats.push({ compute, transfer: Math.max(frame.roundTrip - compute, 0), draw: drawn, at: start,
+      t: frame.header.dipole.t, moment: frame.header.dipole.moment, chargeZ: frame.header.charge.z });
     if (viewer.stats.length > 20000) viewer.stats.splice(0, 10000);
   }
 
@@ -677,33 +678,38 @@
     const xzArrows = [], xzMarkers = [];
     const markerRadius = (b) => 4 + 4 * Math.min(1, Math.abs(b) / ref);
     if (!complete) {
-      for (let k = 0; k < count; k++) {
-        const b = magnetic[k];
-        // None where the field vanishes (on the axis), at the ring's own scale.
-        if (!(Math.abs(b) > 1e-3 * ref)) continue;
-        const x = p.px(points[2 * k]), y = p.py(points[2 * k + 1]);
-        const r = markerRadius(b);
-        marker(ctx, x, y, r, b > 0, COLORS.marker);
-        xzMarkers.push({ x, y, r });
-      }
+      // Where the field vanishes (on the axis) no marker, at the view's own scale; each arrow
+      // starts at its marker's rim, and a marker that would cover another arrow's tail is left out.
+      const hasMarker = (b) => Math.abs(b) > 1e-3 * ref;
+      const tails = [];
       for (let k = 0; k < count; k++) {
         const ex = electric[2 * k] * ppu, ey = -electric[2 * k + 1] * ppu;
         const length = Math.hypot(ex, ey);
-        if (!(length > 0)) continue;
-        // The arrow starts at its marker's rim, so that no marker covers an arrow's tail.
-        const b = magnetic[k];
-        const gap = Math.abs(b) > 1e-3 * ref ? markerRadius(b) + 1.5 : 0;
-        const x = p.px(points[2 * k]) + ex / length * gap, y = p.py(points[2 * k + 1]) + ey / length * gap;
-        const drawn = arrow(ctx, x, y, ex, ey, COLORS.electric, 1.8, limit, ARROW_MIN_PX);
-        if (drawn > 0) xzArrows.push({ x, y, length: drawn, gap });
+        if (!(length > 0)) { tails.push(null); continue; }
+        const gap = hasMarker(magnetic[k]) ? markerRadius(magnetic[k]) + 1.5 : 0;
+        tails.push({ x: p.px(points[2 * k]) + ex / length * gap, y: p.py(points[2 * k + 1]) + ey / length * gap, ex, ey, gap });
       }
+      for (let k = 0; k < count; k++) {
+        const b = magnetic[k];
+        if (!hasMarker(b)) continue;
+        const x = p.px(points[2 * k]), y = p.py(points[2 * k + 1]);
+        const r = markerRadius(b);
+        if (tails.some((t, i) => t && i !== k && Math.hypot(t.x - x, t.y - y) < r + 1)) continue;
+        marker(ctx, x, y, r, b > 0, COLORS.marker);
+        xzMarkers.push({ x, y, r });
+      }
+      tails.forEach((t) => {
+        if (!t) return;
+        const drawn = arrow(ctx, t.x, t.y, t.ex, t.ey, COLORS.electric, 1.8, limit, ARROW_MIN_PX);
+        if (drawn > 0) xzArrows.push({ x: t.x, y: t.y, length: drawn, gap: t.gap });
+      });
     }
     viewer.xzArrows = xzArrows;
     viewer.xzMarkers = xzMarkers;
     // The dipole: its moment p(t) along z.
     const ox = p.px(0), oy = p.py(0);
     ctx.fillStyle = COLORS.dipole; ctx.beginPath(); ctx.arc(ox, oy, 3, 0, 2 * Math.PI); ctx.fill();
-    if (Math.abs(d.moment) > 0.05) arrow(ctx, ox, oy + 12 * d.moment, 0, -24 * d.moment, COLORS.dipole, 2.5);
+    if (Math.abs(d.moment) > 0.05) arrow(ctx, ox, oy + 12 * d.moment, 0, -24 * d.moment, COLORS.dipole, 2.5, Infinity, ARROW_MIN_PX);
     if (probe) {
       const x = p.px(probe.x), y = p.py(probe.z);
       ctx.strokeStyle = "#000"; ctx.lineWidth = 1;
