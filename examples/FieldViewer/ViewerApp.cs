@@ -47,6 +47,8 @@ internal sealed class ViewerApp : IAsyncDisposable
         var app = builder.Build();
         var sessions = new SessionRegistry(limits ?? new SessionLimits());
         var pages = Pages.ToDictionary(p => p.Key, p => (Bytes: ReadResource(p.Value.Resource), p.Value.ContentType));
+        // The settings' schema, which the page reads before anything else.
+        pages["/settings.json"] = (ViewSettings.SchemaJson(), "application/json; charset=utf-8");
 
         app.UseWebSockets(new WebSocketOptions { KeepAliveInterval = TimeSpan.FromSeconds(30) });
         var loopbackOnly = IPAddress.IsLoopback(options.Address);

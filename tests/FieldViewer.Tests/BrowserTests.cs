@@ -140,6 +140,23 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
     }
 
     [Fact]
+    public async Task EveryControlIsASettingOfTheServersSchema()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        await viewer.SettleAsync();
+        var controls = await viewer.Page.EvaluateAsync<string[]>(
+            "() => [...new Set([...document.querySelectorAll('#controls [name]')].map((e) => e.name))].sort()");
+        var schema = ViewSettings.Schema.Select(s => s.Name).Order(StringComparer.Ordinal).ToArray();
+        Assert.Equal(schema, controls.Order(StringComparer.Ordinal).ToArray());
+        // The page shows the server's defaults, and each control names its range.
+        foreach (var spec in ViewSettings.Schema.Where(s => s.Kind != SettingKind.Choice))
+        {
+            Assert.Equal(spec.Default(new ViewSettings()), await viewer.Page.InputValueAsync("#" + spec.Name));
+            Assert.StartsWith($"{spec.Label}: ", await viewer.Page.GetAttributeAsync("#" + spec.Name, "title") ?? "", StringComparison.Ordinal);
+        }
+    }
+
+    [Fact]
     public async Task PlayAdvancesTimeAndPauseStopsIt()
     {
         await using var viewer = await ViewerPage.OpenAsync(fixture);

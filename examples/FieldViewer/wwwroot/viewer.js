@@ -3,14 +3,12 @@
 "use strict";
 
 (() => {
-  const DEFAULTS = {
-    t: "4", speed: "1", omega: "1", c: "1", model: "radiation", surface: "phase", intensity: "0.01",
-    height: "2", extent: "8", lineSteps: "64", rings: "24", mapSize: "128",
-    q: "1", amplitude: "1", chargeOmega: "1", gridCells: "16", obsX: "3", obsY: "1", obsZ: "-1",
-    chargeC: "2", dipoleLines: "6", chargeLines: "16",
-  };
-  // Settings the page keeps for itself; everything else goes to the server, which checks it.
-  const PAGE_ONLY = new Set(["speed"]);
+  // The settings come from the server's schema (/settings.json): names, labels, units, ranges and
+  // defaults. The page keeps the page-only ones (the speed of Play) and sends the rest, which the
+  // server checks.
+  const DEFAULTS = {};
+  const SCHEMA = {};
+  const PAGE_ONLY = new Set();
   const COLORS = {
     electric: "#d62728", magnetic: "#1f77b4", derivative: "#e08a00", flux: "#2ca02c", surface: "#333",
     plane: "#8c564b", pattern: "#7b3fa0", dipole: "#111", axis: "#333", tick: "#555", grid: "#d9d9d9", ring: "#888",
@@ -23,7 +21,7 @@
   const CANVAS_PX = 640;           // every view's size in CSS pixels
 
   const $ = (id) => document.getElementById(id);
-  const settings = { ...DEFAULTS };
+  const settings = {};
   const viewer = {
     stats: [], frames: 0, lastFrame: null, drawPolylinesXZ, settings, arrowsDrawn: [], markersDrawn: [],
   };
@@ -84,10 +82,22 @@
   }
 
   function speed() {
+    const spec = SCHEMA.speed;
     const s = Number(settings.speed);
-    const ok = settings.speed.trim() !== "" && Number.isFinite(s) && s >= 1e-3 && s <= 1e6;
-    reason("speed", ok ? "" : "the speed must be from 0.001 to 1000000 time units per second");
+    const ok = settings.speed.trim() !== "" && Number.isFinite(s) && s >= spec.min && s <= spec.max;
+    reason("speed", ok ? "" : spec.reason);
     return ok ? s : null;
+  }
+
+  // Each control's title names its setting's unit and range, from the schema.
+  function describeControls() {
+    for (const spec of Object.values(SCHEMA)) {
+      const el = $(spec.name);
+      if (!el || spec.kind === "choice") continue;
+      const unit = spec.unit ? `, in units of ${spec.unit}` : "";
+      const whole = spec.kind === "even" ? "an even whole number" : spec.kind === "whole" ? "a whole number" : "a number";
+      el.title = `${spec.label}: ${whole} from ${fmt(spec.min)} to ${fmt(spec.max)}${unit}; default ${spec.default}`;
+    }
   }
 
   function reason(key, text) {
@@ -208,14 +218,19 @@
     const s = speed();
     if (s === null) { setPlaying(false); return; }
     // Frames are asked for only when the previous one is in, so a slow frame never queues.
-    if (!inFlight) {
-      const dt = Math.min((now - lastTick) / 1000, 0.25);
-      lastTick = now;
-      let t = Number(settings.t);
-      if (!Number.isFinite(t)) t = 0;
-      setTime(t + s * dt);
-    }
+    if (!inFlight) advancePlay(now);
     requestAnimationFrame(tick);
+  }
+
+  // Play's next time, by the wall-clock time since the last one (at most a quarter of a second).
+  function advancePlay(now) {
+    const s = speed();
+    if (s === null) return;
+    const dt = Math.min(Math.max(now - lastTick, 0) / 1000, 0.25);
+    lastTick = now;
+    let t = Number(settings.t);
+    if (!Number.isFinite(t)) t = 0;
+    setTime(t + s * dt);
   }
 
   // ---------- transport ----------
@@ -310,7 +325,12 @@
         document.body.dataset.stale = "no";
         $("stale").textContent = "";
         frame.roundTrip = sent ? arrived - sent.sentAt : 0;
-        scheduleDraw(frame);
+        // While playing, the next frame is asked for before this one is drawn, so that the
+        // server computes it meanwhile; the frame is drawn at once, not at the next display
+        // refresh, which would cost a refresh of waiting for each frame.
+        if (playing && !dirty) advancePlay(arrived);
+        drawPending = frame;
+        drawNow();
       }
     }
     if (dirty) request();
@@ -328,12 +348,6 @@
       offset += 4 * length;
     }
     return { header, arrays };
-  }
-
-  function scheduleDraw(frame) {
-    const first = drawPending === null;
-    drawPending = frame;
-    if (first) requestAnimationFrame(drawNow);
   }
 
   function drawNow() {
@@ -853,8 +867,12 @@
     }
   }
 
+  // The pattern is the same for every setting: drawn again only when the screen's density changes.
+  let patternDensity = 0;
   function drawPattern(frame) {
     const { arrays } = frame;
+    if (patternDensity === window.devicePixelRatio) return;
+    patternDensity = window.devicePixelRatio;
     const ctx = $("view-pattern").getContext("2d");
     clear(ctx);
     const p = plot(ctx, 1.25);
@@ -1148,13 +1166,24 @@
     });
   }
 
-  readUrl();
-  showSettings();
-  speed();
-  bindControls();
-  bindPointer();
-  bindExport();
   document.body.dataset.frame = "0";
   document.body.dataset.playing = "no";
-  connect();
+  fetch("/settings.json").then((response) => {
+    if (!response.ok) throw new Error(`the settings' schema: HTTP ${response.status}`);
+    return response.json();
+  }).then((schema) => {
+    for (const spec of schema) {
+      SCHEMA[spec.name] = spec;
+      DEFAULTS[spec.name] = spec.default;
+      if (spec.pageOnly) PAGE_ONLY.add(spec.name);
+    }
+    describeControls();
+    readUrl();
+    showSettings();
+    speed();
+    bindControls();
+    bindPointer();
+    bindExport();
+    connect();
+  }).catch((error) => setConnection("lost", `the page could not start: ${error.message}; reload to try again`));
 })();
