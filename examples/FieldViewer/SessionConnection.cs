@@ -7,7 +7,8 @@ namespace FieldViewer;
 
 /// <summary>
 /// One browser session over its socket. A reader takes requests off the socket and keeps only the
-/// newest one waiting; a single worker computes it with the session's wrappers and sends the frame.
+/// newest one waiting; a single worker computes it with the session's wrappers, when the server's
+/// <see cref="FrameScheduler"/> gives it its turn, and sends the frame.
 /// A request that arrives while another is waiting replaces it, so stale frames are dropped rather
 /// than queued, and the wrappers are used by one thread at a time. The wrappers are disposed when
 /// the socket closes, when the page stays silent for the idle timeout, or when the server stops.
@@ -16,6 +17,8 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
 {
     private readonly SessionLimits limits_ = sessions.Limits;
     private readonly SemaphoreSlim send_ = new(1, 1);
+    private readonly FrameScheduler scheduler_ = sessions.Scheduler;
+    private readonly FrameScheduler.Share share_ = new();
 
     public async Task RunAsync(CancellationToken stopping)
     {
@@ -110,7 +113,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 bool binary;
                 try
                 {
-                    (binary, message) = session.Handle(request);
+                    (binary, message) = await scheduler_.RunAsync(share_, () => session.Handle(request), ending);
                 }
                 catch (Exception e) when (e is ArgumentException or InvalidOperationException or ManagedWrappers.VeloraException or OverflowException)
                 {
