@@ -41,7 +41,7 @@ internal sealed class SessionRegistry(SessionLimits limits)
     {
         if (Interlocked.Decrement(ref open_) == 0)
         {
-            ThreadPool.QueueUserWorkItem(_ => GC.Collect(GC.MaxGeneration, GCCollectionMode.Aggressive, blocking: true, compacting: true));
+            ThreadPool.QueueUserWorkItem(_ => MemoryReturn.Now());
         }
     }
 }
