@@ -5,7 +5,7 @@ namespace FieldViewer;
 /// <summary>Hands the memory of ended sessions back to the system: the collector's (compacted
 /// and decommitted) and, on Linux, the C allocator's free pages, where the native library's frames
 /// lived; glibc keeps those otherwise, and the server's size would stay at its busiest.</summary>
-internal static partial class MemoryReturn
+internal static class MemoryReturn
 {
     public static void Now()
     {
@@ -23,6 +23,6 @@ internal static partial class MemoryReturn
         }
     }
 
-    [LibraryImport("libc", EntryPoint = "malloc_trim")]
-    private static partial int malloc_trim(nuint pad);
+    [DllImport("libc", EntryPoint = "malloc_trim")]
+    private static extern int malloc_trim(nuint pad);
 }
