@@ -19,6 +19,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
     private readonly SemaphoreSlim send_ = new(1, 1);
     private readonly FrameScheduler scheduler_ = sessions.Scheduler;
     private readonly FrameScheduler.Share share_ = new();
+    private int working_;        // 1 while the worker computes or sends a frame
 
     public async Task RunAsync(CancellationToken stopping)
     {
@@ -33,7 +34,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         var worker = Task.Run(() => WorkAsync(session, requests.Reader, ending.Token), CancellationToken.None);
         try
         {
-            await ReadAsync(requests.Writer, ending.Token);
+            await ReadAsync(requests, ending.Token);
         }
         finally
         {
@@ -43,9 +44,10 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         }
     }
 
-    private async Task ReadAsync(ChannelWriter<byte[]> requests, CancellationToken ending)
+    private async Task ReadAsync(Channel<byte[]> channel, CancellationToken ending)
     {
         var buffer = new byte[limits_.MaxMessageBytes];
+        var requests = channel.Reader;
         try
         {
             while (socket.State == WebSocketState.Open)
@@ -62,13 +64,17 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                     // A cancelled receive aborts the socket, so silence is timed beside the
                     // receive: the page is then told why in a close it can read, and reconnects
                     // when it is used again.
+                    // A session waiting for its frame is not idle, however long the frame takes.
                     var receiving = socket.ReceiveAsync(buffer.AsMemory(length), ending).AsTask();
-                    if (length == 0 && await Task.WhenAny(receiving, Task.Delay(limits_.IdleTimeout, ending)) != receiving)
+                    while (length == 0 && await Task.WhenAny(receiving, Task.Delay(limits_.IdleTimeout, ending)) != receiving)
                     {
                         ending.ThrowIfCancellationRequested();
-                        await CloseAsync(IdleClose, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
-                        await Task.WhenAny(receiving, Task.Delay(TimeSpan.FromSeconds(5), ending));
-                        return;
+                        if (requests.Count == 0 && Volatile.Read(ref working_) == 0)
+                        {
+                            await CloseAsync(IdleClose, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
+                            await Task.WhenAny(receiving, Task.Delay(TimeSpan.FromSeconds(5), ending));
+                            return;
+                        }
                     }
                     received = await receiving;
                     length += received.Count;
@@ -84,7 +90,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                     await CloseAsync(WebSocketCloseStatus.InvalidMessageType, "requests are JSON text");
                     return;
                 }
-                requests.TryWrite(buffer.AsSpan(0, length).ToArray());
+                channel.Writer.TryWrite(buffer.AsSpan(0, length).ToArray());
             }
         }
         catch (OperationCanceledException)
@@ -109,6 +115,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         {
             await foreach (var request in requests.ReadAllAsync(ending))
             {
+                Volatile.Write(ref working_, 1);
                 ReadOnlyMemory<byte> message;
                 bool binary;
                 try
@@ -130,6 +137,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 finally
                 {
                     send_.Release();
+                    Volatile.Write(ref working_, 0);
                 }
             }
         }

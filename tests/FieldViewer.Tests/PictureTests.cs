@@ -35,19 +35,11 @@ public sealed class PictureTests(BrowserFixture fixture) : IClassFixture<Browser
         // between its points, so the chord's midpoint (2, 2) carries its ink.
         await using var viewer = await ViewerPage.OpenAsync(fixture, "?lineSteps=1&t=4");
         await viewer.SettleAsync();
-        var ink = await viewer.Page.EvaluateAsync<int[]>(
+        var ink = await viewer.OnXzPixelsAsync<int[]>(
             """
-            () => {
-              const c = document.getElementById("view-xz"), p = window.viewer.xzPlot;
-              const copy = document.createElement("canvas");
-              copy.width = c.width; copy.height = c.height;
-              const ctx = copy.getContext("2d", { willReadFrequently: true });
-              ctx.drawImage(c, 0, 0);
-              const k = c.width / 640;
               const at = (x, z) => { const d = ctx.getImageData(Math.round(p.px(x) * k) - 1, Math.round(p.py(z) * k) - 1, 3, 3).data;
                 let m = 765; for (let i = 0; i < d.length; i += 4) m = Math.min(m, d[i] + d[i + 1] + d[i + 2]); return m; };
               return [at(2, 2), at(-2, -2), at(2.83, 2.83)];
-            }
             """);
         Assert.True(ink[0] < 250 && ink[1] < 250, $"no line ink on the chords: {string.Join(", ", ink)}");
         Assert.True(ink[2] > 250, $"line ink on the circle outside the chord: {ink[2]}");
@@ -213,21 +205,14 @@ public sealed class PictureTests(BrowserFixture fixture) : IClassFixture<Browser
         // the map is one colour; scaled by its own field it shows its shades.
         await using var viewer = await ViewerPage.OpenAsync(fixture, "?model=complete&omega=0.001&c=1000");
         await viewer.SettleAsync();
-        var colours = await viewer.Page.EvaluateAsync<int>(
+        var colours = await viewer.OnXzPixelsAsync<int>(
             """
-            () => {
-              const c = document.getElementById("view-xz"), p = window.viewer.xzPlot;
-              const copy = document.createElement("canvas");
-              copy.width = c.width; copy.height = c.height;
-              const ctx = copy.getContext("2d", { willReadFrequently: true });
-              ctx.drawImage(c, 0, 0);
               const seen = new Set();
               for (let i = 0; i < 40; i++) for (let j = 0; j < 40; j++) {
                 const d = ctx.getImageData(Math.round(p.left + (i + 0.5) * p.size / 40), Math.round(p.top + (j + 0.5) * p.size / 40), 1, 1).data;
                 seen.add((d[0] >> 3) * 1024 + (d[1] >> 3) * 32 + (d[2] >> 3));
               }
               return seen.size;
-            }
             """);
         Assert.True(colours >= 40, $"{colours} shades on the map");
     }
@@ -236,9 +221,7 @@ public sealed class PictureTests(BrowserFixture fixture) : IClassFixture<Browser
     public async Task ResetClearsTheProbe()
     {
         await using var viewer = await ViewerPage.OpenAsync(fixture);
-        await viewer.Page.HoverAsync("#view-xz", new() { Position = new() { X = 420, Y = 180 } });
-        await viewer.Page.WaitForFunctionAsync("() => document.querySelector('#probe').textContent.includes('travel time')");
-        await viewer.SettleAsync();
+        await viewer.ProbeAsync();
         await viewer.Page.ClickAsync("#reset");
         await viewer.SettleAsync();
         Assert.Equal("Move the pointer over the XZ view.", (await viewer.Page.Locator("#probe").TextContentAsync())?.Trim());

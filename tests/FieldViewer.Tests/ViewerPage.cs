@@ -95,6 +95,28 @@ internal sealed class ViewerPage : IAsyncDisposable
         }
         """);
 
+    /// <summary>Runs <paramref name="body"/> in the page over a copy of the XZ view's pixels (so the
+    /// page's own canvas is never read back), with <c>ctx</c> the copy's context, <c>p</c> the plot,
+    /// and <c>k</c> device pixels to the layout's one; the body returns the answer.</summary>
+    public Task<T> OnXzPixelsAsync<T>(string body) => Page.EvaluateAsync<T>(
+        """
+        () => {
+          const c = document.getElementById("view-xz"), p = window.viewer.xzPlot;
+          const copy = document.createElement("canvas");
+          copy.width = c.width; copy.height = c.height;
+          const ctx = copy.getContext("2d", { willReadFrequently: true });
+          ctx.drawImage(c, 0, 0);
+          const k = c.width / 640;
+        """ + body + "\n}");
+
+    /// <summary>Points at the XZ view and waits until the probe shows its values.</summary>
+    public async Task ProbeAsync()
+    {
+        await Page.HoverAsync("#view-xz", new() { Position = new() { X = 420, Y = 180 } });
+        await Page.WaitForFunctionAsync("() => document.querySelector('#probe').textContent.includes('travel time')");
+        await SettleAsync();
+    }
+
     /// <summary>Types into a control as a person does, and lets the page settle.</summary>
     public async Task SetAsync(string id, string value)
     {
