@@ -58,18 +58,18 @@ internal sealed record ViewSettings
 
     private static string Text(double x) => x.ToString("R", CultureInfo.InvariantCulture);
 
-    private static SettingSpec Real(string name, string label, string unit, double min, double max, string reason,
+    private static Setting Real(string name, string label, string unit, double min, double max, string reason,
                                     Func<ViewSettings, double> read, Func<ViewSettings, double, ViewSettings> write) =>
         new(name, label, unit, SettingKind.Number, min, max, reason, s => Text(read(s)), (s, v) => write(s, Number(v, min, max, reason)));
 
-    private static SettingSpec Whole(string name, string label, uint min, uint max, string reason, bool even,
+    private static Setting Whole(string name, string label, uint min, uint max, string reason, bool even,
                                      Func<ViewSettings, uint> read, Func<ViewSettings, uint, ViewSettings> write) =>
         new(name, label, "", even ? SettingKind.Even : SettingKind.Whole, min, max, reason, s => Text(read(s)),
             (s, v) => write(s, even ? Even(v, min, max, reason) : Count(v, min, max, reason)));
 
     /// <summary>Every setting of the page, in the order of its controls: the one source of their
     /// names, labels, units, ranges and defaults (the defaults are this record's own).</summary>
-    public static IReadOnlyList<SettingSpec> Schema { get; } =
+    public static IReadOnlyList<Setting> Schema { get; } =
     [
         Real("t", "t", "time", 0, MaxTime, "t must be from 0 to 1000000", s => s.Time, (s, x) => s with { Time = x }),
         new("speed", "speed", "time per second", SettingKind.Number, 1e-3, 1e6,
@@ -112,9 +112,9 @@ internal sealed record ViewSettings
         using (var json = new Utf8JsonWriter(buffer))
         {
             json.WriteStartArray();
-            foreach (var spec in Schema)
+            foreach (var setting in Schema)
             {
-                spec.WriteTo(json, defaults);
+                setting.WriteTo(json, defaults);
             }
             json.WriteEndArray();
         }
@@ -123,7 +123,7 @@ internal sealed record ViewSettings
 
     // What a request may carry: the schema's settings the server computes from, the request id and the probe.
     private static readonly Dictionary<string, Func<ViewSettings, JsonElement, ViewSettings>> Setters =
-        Schema.Where(spec => spec.Apply is not null).ToDictionary(spec => spec.Name, spec => spec.Apply!)
+        Schema.Where(setting => setting.Apply is not null).ToDictionary(setting => setting.Name, setting => setting.Apply!)
             .Concat(new Dictionary<string, Func<ViewSettings, JsonElement, ViewSettings>>
             {
                 ["frame"] = (s, v) => s with { Frame = (long)Number(v, 0, 9_007_199_254_740_991, "a frame number from 0 to 2⁵³ − 1", whole: true) },

@@ -139,10 +139,10 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         var schema = ViewSettings.Schema.Select(s => s.Name).Order(StringComparer.Ordinal).ToArray();
         Assert.Equal(schema, controls.Order(StringComparer.Ordinal).ToArray());
         // The page shows the server's defaults, and each control names its range.
-        foreach (var spec in ViewSettings.Schema.Where(s => s.Kind != SettingKind.Choice))
+        foreach (var setting in ViewSettings.Schema.Where(s => s.Kind != SettingKind.Choice))
         {
-            Assert.Equal(spec.Default(new ViewSettings()), await viewer.Page.InputValueAsync("#" + spec.Name));
-            Assert.StartsWith($"{spec.Label}: ", await viewer.Page.GetAttributeAsync("#" + spec.Name, "title") ?? "", StringComparison.Ordinal);
+            Assert.Equal(setting.Default(new ViewSettings()), await viewer.Page.InputValueAsync("#" + setting.Name));
+            Assert.StartsWith($"{setting.Label}: ", await viewer.Page.GetAttributeAsync("#" + setting.Name, "title") ?? "", StringComparison.Ordinal);
         }
     }
 

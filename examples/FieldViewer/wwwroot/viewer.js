@@ -82,21 +82,21 @@
   }
 
   function speed() {
-    const spec = SCHEMA.speed;
+    const setting = SCHEMA.speed;
     const s = Number(settings.speed);
-    const ok = settings.speed.trim() !== "" && Number.isFinite(s) && s >= spec.min && s <= spec.max;
-    reason("speed", ok ? "" : spec.reason);
+    const ok = settings.speed.trim() !== "" && Number.isFinite(s) && s >= setting.min && s <= setting.max;
+    reason("speed", ok ? "" : setting.reason);
     return ok ? s : null;
   }
 
   // Each control's title names its setting's unit and range, from the schema.
   function describeControls() {
-    for (const spec of Object.values(SCHEMA)) {
-      const el = $(spec.name);
-      if (!el || spec.kind === "choice") continue;
-      const unit = spec.unit ? `, in units of ${spec.unit}` : "";
-      const whole = spec.kind === "even" ? "an even whole number" : spec.kind === "whole" ? "a whole number" : "a number";
-      el.title = `${spec.label}: ${whole} from ${fmt(spec.min)} to ${fmt(spec.max)}${unit}; default ${spec.default}`;
+    for (const setting of Object.values(SCHEMA)) {
+      const el = $(setting.name);
+      if (!el || setting.kind === "choice") continue;
+      const unit = setting.unit ? `, in units of ${setting.unit}` : "";
+      const whole = setting.kind === "even" ? "an even whole number" : setting.kind === "whole" ? "a whole number" : "a number";
+      el.title = `${setting.label}: ${whole} from ${fmt(setting.min)} to ${fmt(setting.max)}${unit}; default ${setting.default}`;
     }
   }
 
@@ -1172,10 +1172,10 @@
     if (!response.ok) throw new Error(`the settings' schema: HTTP ${response.status}`);
     return response.json();
   }).then((schema) => {
-    for (const spec of schema) {
-      SCHEMA[spec.name] = spec;
-      DEFAULTS[spec.name] = spec.default;
-      if (spec.pageOnly) PAGE_ONLY.add(spec.name);
+    for (const setting of schema) {
+      SCHEMA[setting.name] = setting;
+      DEFAULTS[setting.name] = setting.default;
+      if (setting.pageOnly) PAGE_ONLY.add(setting.name);
     }
     describeControls();
     readUrl();

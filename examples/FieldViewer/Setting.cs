@@ -18,7 +18,7 @@ internal enum SettingKind
 /// server owns the list (<see cref="ViewSettings.Schema"/>) and serves it to the page, which
 /// builds its defaults, ranges and titles from it, so that none is written twice.
 /// </summary>
-internal sealed record SettingSpec(
+internal sealed record Setting(
     string Name, string Label, string Unit, SettingKind Kind, double Min, double Max, string Reason,
     Func<ViewSettings, string> Default, Func<ViewSettings, JsonElement, ViewSettings>? Apply, string[]? Choices = null)
 {
