@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "complete/PhaseSinCos.h"
+#include "grids/GridWalk.h"
 
 namespace Velora {
 
 namespace {
 
-template <typename T>
-Math::Vector<2, T> narrow(Vec2 v) noexcept {
-    return {static_cast<T>(v[0]), static_cast<T>(v[1])};
+[[noreturn]] void unknownQuantity(const char* kind, unsigned value) {
+    throw std::invalid_argument(std::string(kind) + ": no quantity " + std::to_string(value));
 }
 
-// The dipole's rows are compiled once more for each of these instruction sets and the best the
+// The dipole's runs are compiled once more for each of these instruction sets and the best the
 // processor has is chosen when the library loads; every clone rounds as the plain one does (IEEE
 // operations only, no contraction), only more points at a time. Not under ThreadSanitizer, whose
 // instrumented clone resolver would run before its runtime is up.
@@ -25,138 +27,149 @@ Math::Vector<2, T> narrow(Vec2 v) noexcept {
 #define VELORA_VECTOR_CLONES
 #endif
 
-// Whether every phase ω·(t − r/c) of row j lies below fastPhaseRange, so that the row may take the
+// Whether every phase ω·(t − r/c) of the run lies below fastPhaseRange, so that it may take the
 // branch-free sine and cosine: |phase| ≤ (|t| + r_max/|c|)·|ω|, with room for that bound's
-// rounding. Non-finite or degenerate parameters fail it and take the checked path.
-bool rowInFastRange(const WaveData& w, double t, const PlaneGrid& grid, std::uint32_t j) noexcept {
-    const Vec2 first = grid.point(0, j), last = grid.point(grid.columns - 1, j);
-    const double x = std::max(std::abs(first[0]), std::abs(last[0])), z = first[1];
-    const double bound = (std::abs(t) + std::sqrt(z * z + x * x) / std::abs(w.speed)) * std::abs(w.circularFrequency);
+// rounding. Along a run only the first grid coordinate changes, so each coordinate's largest size
+// is at one of its ends. Non-finite or degenerate parameters fail it and take the checked path.
+bool runInFastRange(const WaveData& w, double t, const GridRun& run) noexcept {
+    const Vec3 first = run.position(0), last = run.position(run.length - 1);
+    const double x = std::max(std::abs(first[0]), std::abs(last[0]));
+    const double y = std::max(std::abs(first[1]), std::abs(last[1]));
+    const double z = std::max(std::abs(first[2]), std::abs(last[2]));
+    const double bound =
+        (std::abs(t) + std::sqrt((z * z + y * y) + x * x) / std::abs(w.speed)) * std::abs(w.circularFrequency);
     return bound * 1.000001 < fastPhaseRange;
 }
 
-// Each row works on its own copy of the grid, which no store can touch, so the compiler may count
-// the row's iterations and vectorise it.
-template <typename T>
-void electricRow(const CompleteDipoleField& field, double t, const PlaneGrid grid, std::uint32_t j,
-                 std::span<Math::Vector<2, T>> out) noexcept {
-    fillGridRows("fillElectricField", grid, j, j + 1, out,
-                 [&](Vec2 p) { return narrow<T>(field.planar(p, t, reducedSinCos)); });
-}
-
-template <typename T>
-void magneticRow(const CompleteDipoleField& field, double t, const PlaneGrid grid, std::uint32_t j,
-                 std::span<T> out) noexcept {
-    fillGridRows("fillMagneticField", grid, j, j + 1, out,
-                 [&](Vec2 p) { return static_cast<T>(field.planarMagnetic(p, t, reducedSinCos)); });
-}
-
-VELORA_VECTOR_CLONES void fastRow(const CompleteDipoleField& f, double t, const PlaneGrid& g, std::uint32_t j,
-                                  std::span<Vec2> out) noexcept {
-    electricRow(f, t, g, j, out);
-}
-VELORA_VECTOR_CLONES void fastRow(const CompleteDipoleField& f, double t, const PlaneGrid& g, std::uint32_t j,
-                                  std::span<Math::Vector<2, float>> out) noexcept {
-    electricRow(f, t, g, j, out);
-}
-VELORA_VECTOR_CLONES void fastRow(const CompleteDipoleField& f, double t, const PlaneGrid& g, std::uint32_t j,
-                                  std::span<double> out) noexcept {
-    magneticRow(f, t, g, j, out);
-}
-VELORA_VECTOR_CLONES void fastRow(const CompleteDipoleField& f, double t, const PlaneGrid& g, std::uint32_t j,
-                                  std::span<float> out) noexcept {
-    magneticRow(f, t, g, j, out);
-}
-
-// Rows [rowBegin, rowEnd) one at a time: the fast row where its phases allow it, else every point
-// through the checked query. Both give the point query's doubles.
-template <typename Value, typename Checked>
-std::size_t fillDipoleRows(const char* operation, const CompleteDipoleField& field, double t, const PlaneGrid& grid,
-                           std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<Value> out, const Checked& checked) {
-    const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
-    if (count == 0) return 0;  // no columns: nothing to walk down the rows for
-    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
-        const std::span<Value> row = out.subspan(static_cast<std::size_t>(j - rowBegin) * grid.columns, grid.columns);
-        if (rowInFastRange(field.waveData(), t, grid, j)) {
-            fastRow(field, t, grid, j, row);
-        } else {
-            fillGridRows(operation, grid, j, j + 1, row, checked);
+// The field and the run are copies that no store into `out` can touch, so the compiler may count
+// the run's iterations and vectorise it; the plane is chosen once, outside the loop. Only the
+// components in Mask are stored, so that the others' arithmetic drops out of the loop.
+template <bool electric, std::uint32_t Mask>
+void fastRun(const CompleteDipoleField& field, double t, const GridRun& run, RunValues<3>& out) noexcept {
+    const auto store = [&](std::uint32_t m, const Vec3& p) {
+        const CompleteDipoleField::Fields f = field.fields(p, t, reducedSinCos);
+        const Vec3& v = electric ? f.electric : f.magnetic;
+        if constexpr ((Mask & 1u) != 0) out.component[0][m] = v[0];
+        if constexpr ((Mask & 2u) != 0) out.component[1][m] = v[1];
+        if constexpr ((Mask & 4u) != 0) out.component[2][m] = v[2];
+    };
+    const std::uint32_t n = run.length;
+    if (run.plane.isXZ()) {
+        for (std::uint32_t m = 0; m < n; ++m) {
+            const Vec2 p = run.point(m);
+            store(m, Vec3{p[0], 0.0, p[1]});
+        }
+    } else {
+        const double height = run.plane.height();
+        for (std::uint32_t m = 0; m < n; ++m) {
+            const Vec2 p = run.point(m);
+            store(m, Vec3{p[0], p[1], height});
         }
     }
-    return count;
 }
 
-// The charge's rows a run of points at a time: the field solves the retarded times of a run side
-// by side, each to the point query's double.
-constexpr std::uint32_t chargeRun = 64;
+using FastRun = void (*)(const CompleteDipoleField, double, const GridRun, RunValues<3>&) noexcept;
 
-template <typename Value, typename Run>
-std::size_t fillChargeRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
-                           std::span<Value> out, const Run& run) {
-    const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
-    if (count == 0) return 0;  // no columns: nothing to walk down the rows for
-    std::array<Vec2, chargeRun> points;
-    std::size_t k = 0;
-    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
-        for (std::uint32_t i = 0; i < grid.columns; i += chargeRun) {
-            const std::uint32_t n = std::min(grid.columns - i, chargeRun);
-            for (std::uint32_t m = 0; m < n; ++m) points[m] = grid.point(i + m, j);
-            run(std::span<const Vec2>(points.data(), n), out.subspan(k, n));
-            k += n;
-        }
-    }
-    return count;
+// Every component, and the ones a drawing of the XZ plane shows: (E_x, E_z) and B_y.
+VELORA_VECTOR_CLONES void fastElectricRun(const CompleteDipoleField field, double t, const GridRun run,
+                                          RunValues<3>& out) noexcept {
+    fastRun<true, 0b111u>(field, t, run, out);
+}
+VELORA_VECTOR_CLONES void fastElectricXZRun(const CompleteDipoleField field, double t, const GridRun run,
+                                            RunValues<3>& out) noexcept {
+    fastRun<true, 0b101u>(field, t, run, out);
+}
+VELORA_VECTOR_CLONES void fastMagneticRun(const CompleteDipoleField field, double t, const GridRun run,
+                                          RunValues<3>& out) noexcept {
+    fastRun<false, 0b111u>(field, t, run, out);
+}
+VELORA_VECTOR_CLONES void fastMagneticYRun(const CompleteDipoleField field, double t, const GridRun run,
+                                           RunValues<3>& out) noexcept {
+    fastRun<false, 0b010u>(field, t, run, out);
+}
+
+// The narrowest fast run that stores every selected component.
+FastRun fastRunFor(bool electric, const ComponentSelection& selection) noexcept {
+    std::uint32_t mask = 0;
+    for (std::size_t c = 0; c < selection.count(); ++c) mask |= 1u << selection[c];
+    if (electric) return (mask & ~0b101u) == 0 ? fastElectricXZRun : fastElectricRun;
+    return mask == 0b010u ? fastMagneticYRun : fastMagneticRun;
 }
 
 }  // namespace
 
-template <typename T>
-std::size_t fillElectricField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out) {
-    return fillDipoleRows("fillElectricField", field, t, grid, rowBegin, rowEnd, out,
-                          [&](Vec2 p) { return narrow<T>(field.planarElectricField(p, t)); });
+std::size_t dimensionOf(CompleteDipoleQuantity quantity) {
+    switch (quantity) {
+        case CompleteDipoleQuantity::electricField:
+        case CompleteDipoleQuantity::magneticField:
+            return 3;
+    }
+    unknownQuantity("CompleteDipoleQuantity", static_cast<unsigned>(quantity));
 }
 
-template <typename T>
-std::size_t fillMagneticField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<T> out) {
-    return fillDipoleRows("fillMagneticField", field, t, grid, rowBegin, rowEnd, out,
-                          [&](Vec2 p) { return static_cast<T>(field.planarMagneticField(p, t)); });
+std::size_t dimensionOf(RetardedChargeQuantity quantity) {
+    switch (quantity) {
+        case RetardedChargeQuantity::electricField:
+        case RetardedChargeQuantity::magneticField:
+            return 3;
+    }
+    unknownQuantity("RetardedChargeQuantity", static_cast<unsigned>(quantity));
 }
 
+// ---- Complete dipole -------------------------------------------------------------------------------
+
+CompleteDipoleBatch::CompleteDipoleBatch(const CompleteDipoleField& field, CompleteDipoleQuantity quantity, double t,
+                                         Components components)
+    : field(field), quantity(quantity), t(t), selection("CompleteDipoleBatch", components, dimensionOf(quantity)) {}
+
 template <typename T>
-std::size_t fillElectricField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out) {
-    return fillChargeRows("fillElectricField", grid, rowBegin, rowEnd, out,
-                          [&](std::span<const Vec2> points, std::span<Math::Vector<2, T>> values) {
-                              std::array<Vec2, chargeRun> fields;
-                              field.electricFields(t, points, fields);
-                              for (std::size_t m = 0; m < points.size(); ++m) values[m] = narrow<T>(fields[m]);
+std::size_t CompleteDipoleBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
+                                          std::uint32_t rowEnd, std::span<T> out) const {
+    const bool electric = quantity == CompleteDipoleQuantity::electricField;
+    const FastRun fast = fastRunFor(electric, selection);
+    return fillGrid<3>("CompleteDipoleBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+                       [&](const GridRun& run, RunValues<3>& values) {
+                           if (runInFastRange(field.waveData(), t, run)) {
+                               fast(field, t, run, values);
+                               return;
+                           }
+                           for (std::uint32_t m = 0; m < run.length; ++m) {
+                               const Vec3 p = run.position(m);
+                               values.set(m, electric ? field.electricField(p, t) : field.magneticField(p, t));
+                           }
+                       });
+}
+
+template std::size_t CompleteDipoleBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                           std::span<double>) const;
+template std::size_t CompleteDipoleBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                          std::span<float>) const;
+
+// ---- Retarded charge -------------------------------------------------------------------------------
+
+RetardedChargeBatch::RetardedChargeBatch(const RetardedChargeField& field, RetardedChargeQuantity quantity, double t,
+                                         Components components)
+    : field(field), quantity(quantity), t(t), selection("RetardedChargeBatch", components, dimensionOf(quantity)) {}
+
+template <typename T>
+std::size_t RetardedChargeBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
+                                          std::uint32_t rowEnd, std::span<T> out) const {
+    const bool electric = quantity == RetardedChargeQuantity::electricField;
+    return fillGrid<3>("RetardedChargeBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+                          [&](const GridRun& run, RunValues<3>& values) {
+                              std::array<Vec3, gridRunLength> positions;
+                              std::array<RetardedChargeField::Fields, gridRunLength> fields;
+                              for (std::uint32_t m = 0; m < run.length; ++m) positions[m] = run.position(m);
+                              field.fields(t, std::span<const Vec3>(positions.data(), run.length), fields);
+                              for (std::uint32_t m = 0; m < run.length; ++m) {
+                                  values.set(m, electric ? fields[m].electric : fields[m].magnetic);
+                              }
                           });
 }
 
-template <typename T>
-std::size_t fillMagneticField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<T> out) {
-    return fillChargeRows("fillMagneticField", grid, rowBegin, rowEnd, out,
-                          [&](std::span<const Vec2> points, std::span<T> values) {
-                              std::array<double, chargeRun> fields;
-                              field.magneticFields(t, points, fields);
-                              for (std::size_t m = 0; m < points.size(); ++m) values[m] = static_cast<T>(fields[m]);
-                          });
-}
-
-#define VELORA_COMPLETE_GRID(T)                                                                                   \
-    template std::size_t fillElectricField<T>(const CompleteDipoleField&, double, const PlaneGrid&, std::uint32_t, \
-                                              std::uint32_t, std::span<Math::Vector<2, T>>);                      \
-    template std::size_t fillMagneticField<T>(const CompleteDipoleField&, double, const PlaneGrid&, std::uint32_t, \
-                                              std::uint32_t, std::span<T>);                                       \
-    template std::size_t fillElectricField<T>(const RetardedChargeField&, double, const PlaneGrid&, std::uint32_t, \
-                                              std::uint32_t, std::span<Math::Vector<2, T>>);                      \
-    template std::size_t fillMagneticField<T>(const RetardedChargeField&, double, const PlaneGrid&, std::uint32_t, \
-                                              std::uint32_t, std::span<T>);
-VELORA_COMPLETE_GRID(double)
-VELORA_COMPLETE_GRID(float)
-#undef VELORA_COMPLETE_GRID
+template std::size_t RetardedChargeBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                           std::span<double>) const;
+template std::size_t RetardedChargeBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                          std::span<float>) const;
 
 }  // namespace Velora

@@ -101,13 +101,17 @@ TEST(RefillAllocationFailure, GridFormsAllocateNothing) {
     const CompleteDipoleField dipole(WaveData{1.0, 6.283185307179586, 1.0});
     const RetardedChargeField charge(1.0, 1.0, 0.6, 1.0);
     const PlaneGrid grid{Vec2{-2.0, -2.0}, Vec2{0.1, 0.1}, 41, 41};
-    std::vector<Vec2> pairs(41 * 41);
+    std::vector<double> pairs(2 * 41 * 41);
     std::vector<double> values(41 * 41);
+    const CompleteDipoleBatch dipoleE(dipole, CompleteDipoleQuantity::electricField, 0.3, Components::xz());
+    const CompleteDipoleBatch dipoleB(dipole, CompleteDipoleQuantity::magneticField, 0.3, Components::y());
+    const RetardedChargeBatch chargeE(charge, RetardedChargeQuantity::electricField, 1.1, Components::xz());
+    const RetardedChargeBatch chargeB(charge, RetardedChargeQuantity::magneticField, 1.1, Components::y());
     const std::function<void()> fills[] = {
-        [&] { fillElectricField(dipole, 0.3, grid, 0, 41, std::span<Vec2>(pairs)); },
-        [&] { fillMagneticField(dipole, 0.3, grid, 0, 41, std::span<double>(values)); },
-        [&] { fillElectricField(charge, 1.1, grid, 0, 41, std::span<Vec2>(pairs)); },
-        [&] { fillMagneticField(charge, 1.1, grid, 0, 41, std::span<double>(values)); },
+        [&] { dipoleE.overGrid(GridPlane::xz(), grid, std::span<double>(pairs)); },
+        [&] { dipoleB.overGrid(GridPlane::xz(), grid, std::span<double>(values)); },
+        [&] { chargeE.overGrid(GridPlane::xz(), grid, std::span<double>(pairs)); },
+        [&] { chargeB.overGrid(GridPlane::xz(), grid, std::span<double>(values)); },
     };
     for (std::size_t k = 0; k < std::size(fills); ++k) {
         withAllocationFailureAfter(0, fills[k]);
