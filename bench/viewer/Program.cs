@@ -40,8 +40,6 @@ foreach (var (name, query, heavySessions) in scenarios.Select(x => (x.Name, x.Qu
     // Sessions that ask for heavy frames back to back, as fast as the server answers.
     using var stopCrowd = new CancellationTokenSource();
     var crowdTasks = Enumerable.Range(0, heavySessions).Select(k => HeavySessionAsync(new Uri(viewer.Url.Replace("http://", "ws://") + "ws"), k, stopCrowd.Token)).ToArray();
-    var peak = 0L;
-    using var sampling = new Timer(_ => Interlocked.Exchange(ref peak, Math.Max(Interlocked.Read(ref peak), Rss())), null, 0, 250);
     if (heavySessions > 0)
     {
         await Task.Delay(3000);
@@ -71,15 +69,25 @@ foreach (var (name, query, heavySessions) in scenarios.Select(x => (x.Name, x.Qu
     }
     await stopCrowd.CancelAsync();
     await Task.WhenAll(crowdTasks);
-    if (heavySessions > 0)
-    {
-        var settleSeconds = double.TryParse(Environment.GetEnvironmentVariable("VIEWER_BENCH_SETTLE"), CultureInfo.InvariantCulture, out var v) ? v : 60;
-        await Task.Delay(TimeSpan.FromSeconds(settleSeconds));
-        memory = string.Create(CultureInfo.InvariantCulture,
-            $"Server process RSS: {idleBytes / 1e6:0} MB idle, {peak / 1e6:0} MB at most with {heavySessions} heavy sessions, {Rss() / 1e6:0} MB {settleSeconds:0} s after they ended.");
-    }
     report.AppendLine(CultureInfo.InvariantCulture,
         $"| {name} | {fps:0.0} | {Pair(intervals)} | {Pair(stats.Select(s => s.Compute))} | {Pair(stats.Select(s => s.Transfer))} | {Pair(stats.Select(s => s.Draw))} | {Pair(stats.Select(s => s.Compute + s.Transfer + s.Draw))} |");
+}
+// The server's memory: as many heavy sessions as it admits, for a while, then none.
+{
+    var limit = new SessionLimits().MaxSessions;
+    using var stopCrowd = new CancellationTokenSource();
+    var crowdTasks = Enumerable.Range(0, limit).Select(k => HeavySessionAsync(new Uri(viewer.Url.Replace("http://", "ws://") + "ws"), k, stopCrowd.Token)).ToArray();
+    var peak = 0L;
+    using (new Timer(_ => Interlocked.Exchange(ref peak, Math.Max(Interlocked.Read(ref peak), Rss())), null, 0, 250))
+    {
+        await Task.Delay(TimeSpan.FromSeconds(seconds));
+        await stopCrowd.CancelAsync();
+        await Task.WhenAll(crowdTasks);
+    }
+    var settleSeconds = double.TryParse(Environment.GetEnvironmentVariable("VIEWER_BENCH_SETTLE"), CultureInfo.InvariantCulture, out var v) ? v : 60;
+    await Task.Delay(TimeSpan.FromSeconds(settleSeconds));
+    memory = string.Create(CultureInfo.InvariantCulture,
+        $"Server process RSS: {idleBytes / 1e6:0} MB idle, {peak / 1e6:0} MB at most with {limit} heavy sessions for {seconds:0} s, {Rss() / 1e6:0} MB {settleSeconds:0} s after they ended.");
 }
 report.AppendLine(memory);
 Console.Write(report);
