@@ -235,6 +235,13 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         // The test server ends a silent session after two seconds; the page names the reason.
         await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("idle", new() { Timeout = 15_000 });
         Assert.Equal("idle", await viewer.Page.EvaluateAsync<string>("() => document.body.dataset.connection"));
+        // Moving the pointer over the page brings it back by itself.
+        await viewer.Page.Mouse.MoveAsync(20, 20);
+        await viewer.Page.Mouse.MoveAsync(30, 30);
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToHaveTextAsync("connected");
+        await viewer.SettleAsync();
+        frame = await viewer.FrameAsync();
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("idle", new() { Timeout = 15_000 });
         await viewer.SetAsync("omega", "2");
         await viewer.WaitForFrameAsync(frame);
         await Assertions.Expect(viewer.Page.Locator("#status")).ToHaveTextAsync("connected");

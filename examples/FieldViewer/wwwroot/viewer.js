@@ -260,7 +260,7 @@
       socket = null;
       inFlight = null;
       if (event.code === IDLE_CLOSE) {
-        setConnection("idle", "idle: the server ended this silent session; any change reconnects");
+        setConnection("idle", "idle: the server ended this silent session; moving the pointer or any change reconnects");
         return;
       }
       if (event.code !== FULL_CLOSE && wasOpen) retryDelay = 1000;
@@ -1145,6 +1145,14 @@
   }
 
   let recorder = null;
+  // An idle page comes back by itself as soon as someone looks at it or moves the pointer.
+  function bindWake() {
+    const wake = () => { if (document.body.dataset.connection === "idle" && !socket && document.visibilityState === "visible") request(); };
+    document.addEventListener("visibilitychange", wake);
+    window.addEventListener("focus", wake);
+    window.addEventListener("pointermove", wake, { passive: true });
+  }
+
   function bindExport() {
     $("export-png").addEventListener("click", () => {
       $("view-xz").toBlob((blob) => { if (blob) save(blob, `velora-xz-t${settings.t}.png`); }, "image/png");
@@ -1184,6 +1192,7 @@
     bindControls();
     bindPointer();
     bindExport();
+    bindWake();
     connect();
   }).catch((error) => setConnection("lost", `the page could not start: ${error.message}; reload to try again`));
 })();
