@@ -106,7 +106,8 @@ static long Rss()
 static async Task HeavySessionAsync(Uri uri, int k, CancellationToken stop)
 {
     using var socket = new System.Net.WebSockets.ClientWebSocket();
-    var buffer = new byte[1 << 20];
+    // The clients share the server's process: small buffers, so that their own memory hardly counts.
+    var buffer = new byte[1 << 16];
     try
     {
         await socket.ConnectAsync(uri, stop);
