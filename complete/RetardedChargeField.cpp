@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "math/SinCos.h"
+
 namespace Velora {
 
 namespace {
@@ -42,7 +44,7 @@ RetardedChargeField::RetardedChargeField(double charge, double movementAmplitude
     }
 }
 
-double RetardedChargeField::zCoordinate(double t) const noexcept { return std::cos(omega * t) * amplitude; }
+double RetardedChargeField::zCoordinate(double t) const noexcept { return Math::cos(omega * t) * amplitude; }
 
 // The retarded-time equation g(τ) = (t − τ) − D(τ)/c = 0, D(τ) = |pos − z_c(τ)·ẑ|.
 //
@@ -106,9 +108,9 @@ bool RetardedChargeField::stepSolve(Solve& s) const noexcept {
     const double tau = s.tau;
     // g and g' at τ.
     const double phase = omega * tau;
-    const double dz = s.z - std::cos(phase) * amplitude;
+    const double dz = s.z - Math::cos(phase) * amplitude;
     const double d = std::sqrt(dz * dz + s.rho2);
-    const double v = -(amplitude * omega) * std::sin(phase);
+    const double v = -(amplitude * omega) * Math::sin(phase);
     // n_z = dz/d; at d = 0 (the point on the path) the slope is −1 whatever n is.
     const double slope = d > 0.0 ? -1.0 + (dz / d) * (v / c) : -1.0;
     const double g = (s.t - tau) - d / c;
@@ -151,7 +153,7 @@ RetardedChargeField::Fields RetardedChargeField::fields(double t, const Vec3& po
 
 RetardedChargeField::Fields RetardedChargeField::fieldsAt(double tr, const Vec3& pos) const noexcept {
     const double phase = omega * tr;
-    const double cosPhase = std::cos(phase), sinPhase = std::sin(phase);
+    const double cosPhase = Math::cos(phase), sinPhase = Math::sin(phase);
     const Vec3 rv = pos - Vec3{0.0, 0.0, cosPhase * amplitude};
     const double distance = length(rv);
     const Vec3 n = rv / distance;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "complete/PhaseSinCos.h"
+#include "math/SinCos.h"
 
 namespace Velora {
 
@@ -15,7 +15,7 @@ Math::Vector<2, T> narrow(Vec2 v) noexcept {
     return {static_cast<T>(v[0]), static_cast<T>(v[1])};
 }
 
-// The dipole's rows are compiled once more for each of these instruction sets and the best the
+// The dipole's formulas are compiled once more for each of these instruction sets and the best the
 // processor has is chosen when the library loads; every clone rounds as the plain one does (IEEE
 // operations only, no contraction), only more points at a time. Not under ThreadSanitizer, whose
 // instrumented clone resolver would run before its runtime is up.
@@ -25,62 +25,65 @@ Math::Vector<2, T> narrow(Vec2 v) noexcept {
 #define VELORA_VECTOR_CLONES
 #endif
 
-// Whether every phase ω·(t − r/c) of row j lies below fastPhaseRange, so that the row may take the
-// branch-free sine and cosine: |phase| ≤ (|t| + r_max/|c|)·|ω|, with room for that bound's
-// rounding. Non-finite or degenerate parameters fail it and take the checked path.
-bool rowInFastRange(const WaveData& w, double t, const PlaneGrid& grid, std::uint32_t j) noexcept {
-    const Vec2 first = grid.point(0, j), last = grid.point(grid.columns - 1, j);
-    const double x = std::max(std::abs(first[0]), std::abs(last[0])), z = first[1];
-    const double bound = (std::abs(t) + std::sqrt(z * z + x * x) / std::abs(w.speed)) * std::abs(w.circularFrequency);
-    return bound * 1.000001 < fastPhaseRange;
+// The dipole's rows a run of points at a time: the phases of the run, their sines and cosines in
+// one array call, then the formulas point by point, the same doubles as the point query's.
+constexpr std::uint32_t dipoleRun = 64;
+
+struct PhaseRun {
+    std::array<double, dipoleRun> phase, sin, cos;
+};
+
+template <typename Value, typename Formula>
+void dipoleRunFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g, std::uint32_t i,
+                       std::uint32_t j, std::uint32_t n, Value* out, const Formula& formula) noexcept {
+    for (std::uint32_t m = 0; m < n; ++m) {
+        const Vec2 p = g.point(i + m, j);
+        out[m] = formula(f.fieldsFor(Vec3{p[0], 0.0, p[1]}, Math::SinCos{run.sin[m], run.cos[m]}));
+    }
 }
 
-// Each row works on its own copy of the grid, which no store can touch, so the compiler may count
-// the row's iterations and vectorise it.
-template <typename T>
-void electricRow(const CompleteDipoleField& field, double t, const PlaneGrid grid, std::uint32_t j,
-                 std::span<Math::Vector<2, T>> out) noexcept {
-    fillGridRows("fillElectricField", grid, j, j + 1, out,
-                 [&](Vec2 p) { return narrow<T>(field.planar(p, t, reducedSinCos)); });
+VELORA_VECTOR_CLONES void runFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g,
+                                      std::uint32_t i, std::uint32_t j, std::uint32_t n, Vec2* out) noexcept {
+    dipoleRunFormulas(f, run, g, i, j, n, out, [](const CompleteDipoleField::Fields& v) {
+        return Vec2{v.electric[0], v.electric[2]};
+    });
+}
+VELORA_VECTOR_CLONES void runFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g,
+                                      std::uint32_t i, std::uint32_t j, std::uint32_t n,
+                                      Math::Vector<2, float>* out) noexcept {
+    dipoleRunFormulas(f, run, g, i, j, n, out, [](const CompleteDipoleField::Fields& v) {
+        return narrow<float>(Vec2{v.electric[0], v.electric[2]});
+    });
+}
+VELORA_VECTOR_CLONES void runFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g,
+                                      std::uint32_t i, std::uint32_t j, std::uint32_t n, double* out) noexcept {
+    dipoleRunFormulas(f, run, g, i, j, n, out, [](const CompleteDipoleField::Fields& v) { return v.magnetic[1]; });
+}
+VELORA_VECTOR_CLONES void runFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g,
+                                      std::uint32_t i, std::uint32_t j, std::uint32_t n, float* out) noexcept {
+    dipoleRunFormulas(f, run, g, i, j, n, out,
+                      [](const CompleteDipoleField::Fields& v) { return static_cast<float>(v.magnetic[1]); });
 }
 
-template <typename T>
-void magneticRow(const CompleteDipoleField& field, double t, const PlaneGrid grid, std::uint32_t j,
-                 std::span<T> out) noexcept {
-    fillGridRows("fillMagneticField", grid, j, j + 1, out,
-                 [&](Vec2 p) { return static_cast<T>(field.planarMagnetic(p, t, reducedSinCos)); });
-}
-
-VELORA_VECTOR_CLONES void fastRow(const CompleteDipoleField& f, double t, const PlaneGrid& g, std::uint32_t j,
-                                  std::span<Vec2> out) noexcept {
-    electricRow(f, t, g, j, out);
-}
-VELORA_VECTOR_CLONES void fastRow(const CompleteDipoleField& f, double t, const PlaneGrid& g, std::uint32_t j,
-                                  std::span<Math::Vector<2, float>> out) noexcept {
-    electricRow(f, t, g, j, out);
-}
-VELORA_VECTOR_CLONES void fastRow(const CompleteDipoleField& f, double t, const PlaneGrid& g, std::uint32_t j,
-                                  std::span<double> out) noexcept {
-    magneticRow(f, t, g, j, out);
-}
-VELORA_VECTOR_CLONES void fastRow(const CompleteDipoleField& f, double t, const PlaneGrid& g, std::uint32_t j,
-                                  std::span<float> out) noexcept {
-    magneticRow(f, t, g, j, out);
-}
-
-// Rows [rowBegin, rowEnd) one at a time: the fast row where its phases allow it, else every point
-// through the checked query. Both give the point query's doubles.
-template <typename Value, typename Checked>
+template <typename Value>
 std::size_t fillDipoleRows(const char* operation, const CompleteDipoleField& field, double t, const PlaneGrid& grid,
-                           std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<Value> out, const Checked& checked) {
+                           std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<Value> out) {
     const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
     if (count == 0) return 0;  // no columns: nothing to walk down the rows for
+    // A copy no store can touch, so the formulas' loop may keep it in registers.
+    const PlaneGrid g = grid;
+    PhaseRun run;
+    std::size_t k = 0;
     for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
-        const std::span<Value> row = out.subspan(static_cast<std::size_t>(j - rowBegin) * grid.columns, grid.columns);
-        if (rowInFastRange(field.waveData(), t, grid, j)) {
-            fastRow(field, t, grid, j, row);
-        } else {
-            fillGridRows(operation, grid, j, j + 1, row, checked);
+        for (std::uint32_t i = 0; i < g.columns; i += dipoleRun) {
+            const std::uint32_t n = std::min(g.columns - i, dipoleRun);
+            for (std::uint32_t m = 0; m < n; ++m) {
+                const Vec2 p = g.point(i + m, j);
+                run.phase[m] = field.phase(Vec3{p[0], 0.0, p[1]}, t);
+            }
+            Math::sincos(run.phase.data(), run.sin.data(), run.cos.data(), n);
+            runFormulas(field, run, g, i, j, n, out.data() + k);
+            k += n;
         }
     }
     return count;
@@ -113,15 +116,13 @@ std::size_t fillChargeRows(const char* operation, const PlaneGrid& grid, std::ui
 template <typename T>
 std::size_t fillElectricField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
                               std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out) {
-    return fillDipoleRows("fillElectricField", field, t, grid, rowBegin, rowEnd, out,
-                          [&](Vec2 p) { return narrow<T>(field.planarElectricField(p, t)); });
+    return fillDipoleRows("fillElectricField", field, t, grid, rowBegin, rowEnd, out);
 }
 
 template <typename T>
 std::size_t fillMagneticField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
                               std::uint32_t rowEnd, std::span<T> out) {
-    return fillDipoleRows("fillMagneticField", field, t, grid, rowBegin, rowEnd, out,
-                          [&](Vec2 p) { return static_cast<T>(field.planarMagneticField(p, t)); });
+    return fillDipoleRows("fillMagneticField", field, t, grid, rowBegin, rowEnd, out);
 }
 
 template <typename T>

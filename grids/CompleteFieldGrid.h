@@ -17,9 +17,8 @@ namespace Velora {
 // E, the magnetic forms the y component of B (the only ones in that plane). T is double, or float
 // for callers that draw: each double is then rounded to nearest once, as it is stored.
 //
-// The dipole's rows whose phases are all below fastPhaseRange take the branch-free sine and cosine
-// in a loop the compiler vectorises; the others go point by point through the checked query. Both
-// give the point query's doubles.
+// The dipole's rows take the sines and cosines of a run of phases at once and then the formulas in
+// a loop the compiler vectorises: the point query's doubles.
 //
 // Each returns the number of entries written. Rows outside the grid throw std::invalid_argument
 // and a destination too short for the rows std::length_error, before anything is written. Nothing

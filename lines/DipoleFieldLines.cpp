@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "math/Hypot.h"
+
 namespace Velora {
 
 namespace {
@@ -297,7 +299,7 @@ private:
 void contourDipoleFieldLines(const CompleteDipoleField& field, double t, const PlaneGrid& grid,
                              const DipoleFieldLineOptions& options, FieldLines& out) {
     checkArguments(t, grid, options);
-    const double diagonal = std::hypot(grid.spacing[0], grid.spacing[1]);
+    const double diagonal = Math::hypot(grid.spacing[0], grid.spacing[1]);
     Contourer contourer(field, t, grid, std::max(options.sourceRadius, diagonal));
     contourer.sortCellsByLevel(options.levelStep, options.levelCount);
     out.clear();

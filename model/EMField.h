@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 #include "math/ZRotation.h"
 #include "model/CircleArc.h"
@@ -77,7 +78,7 @@ public:
 
     // Directional factor sin²θ of the intensity; needs no wave parameters.
     static double getIntensityMultiplier(double polarAngle) noexcept {
-        const double s = std::sin(polarAngle);
+        const double s = Math::sin(polarAngle);
         return s * s;
     }
 
