@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "math/ForceInline.h"
 #include "model/kernel/QuadrantMirror.h"
 
 #if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
@@ -29,28 +30,28 @@ struct Sse2 {
         L lo, hi;  // points 0 and 1, each (x, z)
     };
     static constexpr std::size_t width = 2;
-    static L broadcast(double v) { return _mm_set1_pd(v); }
-    static L sqrt(L v) { return _mm_sqrt_pd(v); }
-    static L zeroAtOrigin(L v, L r2) { return _mm_andnot_pd(_mm_cmpeq_pd(r2, _mm_setzero_pd()), v); }
-    static Pairs load(const double* line, std::size_t k) {
+    VELORA_FORCE_INLINE static L broadcast(double v) { return _mm_set1_pd(v); }
+    VELORA_FORCE_INLINE static L sqrt(L v) { return _mm_sqrt_pd(v); }
+    VELORA_FORCE_INLINE static L zeroAtOrigin(L v, L r2) { return _mm_andnot_pd(_mm_cmpeq_pd(r2, _mm_setzero_pd()), v); }
+    VELORA_FORCE_INLINE static Pairs load(const double* line, std::size_t k) {
         return {_mm_loadu_pd(line + 2 * k), _mm_loadu_pd(line + 2 * k + 2)};
     }
-    static L pointOf(CircleArc& arc) {
+    VELORA_FORCE_INLINE static L pointOf(CircleArc& arc) {
         const Vec2 p = arc.next();
         return _mm_setr_pd(p[0], p[1]);
     }
-    static void walk(CircleArc& arc, double* line, std::size_t k) {
+    VELORA_FORCE_INLINE static void walk(CircleArc& arc, double* line, std::size_t k) {
         const L p0 = pointOf(arc), p1 = pointOf(arc);
         _mm_storeu_pd(line + 2 * k, p0);
         _mm_storeu_pd(line + 2 * k + 2, p1);
     }
     // The points as lanes x = (x0, x1), z = (z0, z1), and back.
-    static void split(const Pairs& p, L& x, L& z) {
+    VELORA_FORCE_INLINE static void split(const Pairs& p, L& x, L& z) {
         x = _mm_unpacklo_pd(p.lo, p.hi);
         z = _mm_unpackhi_pd(p.lo, p.hi);
     }
-    static Pairs join(L x, L z) { return {_mm_unpacklo_pd(x, z), _mm_unpackhi_pd(x, z)}; }
-    static void storePairs(double* list, const std::size_t (&at)[4], const Pairs& p, const PairSigns& s) {
+    VELORA_FORCE_INLINE static Pairs join(L x, L z) { return {_mm_unpacklo_pd(x, z), _mm_unpackhi_pd(x, z)}; }
+    VELORA_FORCE_INLINE static void storePairs(double* list, const std::size_t (&at)[4], const Pairs& p, const PairSigns& s) {
         for (std::size_t q = 0; q < 4; ++q) {
             const L sign = _mm_setr_pd(s.x[q], s.z[q]);
             const bool reversed = q % 2 == 1;
@@ -58,7 +59,7 @@ struct Sse2 {
             _mm_storeu_pd(list + 2 * at[q] + 2, _mm_xor_pd(reversed ? p.lo : p.hi, sign));
         }
     }
-    static void storeScalars(double* list, const std::size_t (&at)[4], L v, const Signs& s) {
+    VELORA_FORCE_INLINE static void storeScalars(double* list, const std::size_t (&at)[4], L v, const Signs& s) {
         const L reversed = _mm_shuffle_pd(v, v, 1);
         for (std::size_t q = 0; q < 4; ++q) {
             _mm_storeu_pd(list + at[q], _mm_xor_pd(q % 2 == 1 ? reversed : v, _mm_set1_pd(s.v[q])));
@@ -86,32 +87,32 @@ struct Avx2 {
         L lo, hi;  // points 0 and 1, and points 2 and 3, each (x, z)
     };
     static constexpr std::size_t width = 4;
-    static L broadcast(double v) { return _mm256_set1_pd(v); }
-    static L sqrt(L v) { return _mm256_sqrt_pd(v); }
-    static L zeroAtOrigin(L v, L r2) {
+    VELORA_FORCE_INLINE static L broadcast(double v) { return _mm256_set1_pd(v); }
+    VELORA_FORCE_INLINE static L sqrt(L v) { return _mm256_sqrt_pd(v); }
+    VELORA_FORCE_INLINE static L zeroAtOrigin(L v, L r2) {
         return _mm256_andnot_pd(_mm256_cmp_pd(r2, _mm256_setzero_pd(), _CMP_EQ_OQ), v);
     }
-    static Pairs load(const double* line, std::size_t k) {
+    VELORA_FORCE_INLINE static Pairs load(const double* line, std::size_t k) {
         return {_mm256_loadu_pd(line + 2 * k), _mm256_loadu_pd(line + 2 * k + 4)};
     }
-    static __m128d pointOf(CircleArc& arc) {
+    VELORA_FORCE_INLINE static __m128d pointOf(CircleArc& arc) {
         const Vec2 p = arc.next();
         return _mm_setr_pd(p[0], p[1]);
     }
     // Four points of the arc into the line at k, in two stores.
-    static void walk(CircleArc& arc, double* line, std::size_t k) {
+    VELORA_FORCE_INLINE static void walk(CircleArc& arc, double* line, std::size_t k) {
         const __m128d p0 = pointOf(arc), p1 = pointOf(arc), p2 = pointOf(arc), p3 = pointOf(arc);
         _mm256_storeu_pd(line + 2 * k, _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p1, 1));
         _mm256_storeu_pd(line + 2 * k + 4, _mm256_insertf128_pd(_mm256_castpd128_pd256(p2), p3, 1));
     }
     // The points as lanes in the order 0, 2, 1, 3: what unpacking two pairs of points gives, and
     // what unpacking the lanes again turns back into pairs of points in order.
-    static void split(const Pairs& p, L& x, L& z) {
+    VELORA_FORCE_INLINE static void split(const Pairs& p, L& x, L& z) {
         x = _mm256_unpacklo_pd(p.lo, p.hi);
         z = _mm256_unpackhi_pd(p.lo, p.hi);
     }
-    static Pairs join(L x, L z) { return {_mm256_unpacklo_pd(x, z), _mm256_unpackhi_pd(x, z)}; }
-    static void storePairs(double* list, const std::size_t (&at)[4], const Pairs& p, const PairSigns& s) {
+    VELORA_FORCE_INLINE static Pairs join(L x, L z) { return {_mm256_unpacklo_pd(x, z), _mm256_unpackhi_pd(x, z)}; }
+    VELORA_FORCE_INLINE static void storePairs(double* list, const std::size_t (&at)[4], const Pairs& p, const PairSigns& s) {
         // Backwards, points 3, 2 and then 1, 0.
         const L back23 = _mm256_permute2f128_pd(p.hi, p.hi, 1);
         const L back01 = _mm256_permute2f128_pd(p.lo, p.lo, 1);
@@ -122,7 +123,7 @@ struct Avx2 {
             _mm256_storeu_pd(list + 2 * at[q] + 4, _mm256_xor_pd(reversed ? back01 : p.hi, sign));
         }
     }
-    static void storeScalars(double* list, const std::size_t (&at)[4], L v, const Signs& s) {
+    VELORA_FORCE_INLINE static void storeScalars(double* list, const std::size_t (&at)[4], L v, const Signs& s) {
         // Lanes 0, 2, 1, 3 to points 0, 1, 2, 3, or to 3, 2, 1, 0.
         const L forward = _mm256_permute4x64_pd(v, 0xD8);
         const L backward = _mm256_permute4x64_pd(v, 0x27);
