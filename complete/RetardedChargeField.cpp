@@ -183,25 +183,23 @@ double RetardedChargeField::magneticField(double t, double x, double z) const no
     return fields(t, Vec3{x, 0.0, z}).magnetic[1];
 }
 
-// A fixed number of solves in flight, each lane taking the next point as soon as its own solve
-// ends; then write(k, fields) for every point k, in order. Each point goes through exactly the
-// steps of its own point query, so it gets the same root.
-template <typename Write>
-void RetardedChargeField::solveAll(double t, std::span<const Vec2> points, Write&& write) const noexcept {
+// A fixed number of solves in flight, each lane taking the next position as soon as its own solve
+// ends. Each position goes through exactly the steps of its own point query, so it gets the same
+// root.
+void RetardedChargeField::fields(double t, std::span<const Vec3> positions, std::span<Fields> out) const noexcept {
     constexpr std::size_t lanes = 8, chunk = 64;
     const double zNow = zCoordinate(t);  // where every solve starts from
-    for (std::size_t base = 0; base < points.size(); base += chunk) {
-        const std::size_t n = std::min(chunk, points.size() - base);
+    for (std::size_t base = 0; base < positions.size(); base += chunk) {
+        const std::size_t n = std::min(chunk, positions.size() - base);
         std::array<double, chunk> roots;
         std::array<Solve, lanes> solves;
         std::array<std::size_t, lanes> owner;
         std::size_t next = 0, running = 0;
-        // Starts the next point that needs steps in lane k; false when none is left.
+        // Starts the next position that needs steps in lane k; false when none is left.
         const auto refill = [&](std::size_t k) {
             while (next < n) {
                 const std::size_t m = next++;
-                const Vec2 p = points[base + m];
-                if (startSolve(t, zNow, Vec3{p[0], 0.0, p[1]}, solves[k])) {
+                if (startSolve(t, zNow, positions[base + m], solves[k])) {
                     roots[m] = solves[k].tau;
                 } else {
                     owner[k] = m;
@@ -223,19 +221,8 @@ void RetardedChargeField::solveAll(double t, std::span<const Vec2> points, Write
                 }
             }
         }
-        for (std::size_t m = 0; m < n; ++m) {
-            const Vec2 p = points[base + m];
-            write(base + m, fieldsAt(roots[m], Vec3{p[0], 0.0, p[1]}));
-        }
+        for (std::size_t m = 0; m < n; ++m) out[base + m] = fieldsAt(roots[m], positions[base + m]);
     }
-}
-
-void RetardedChargeField::electricFields(double t, std::span<const Vec2> points, std::span<Vec2> out) const noexcept {
-    solveAll(t, points, [&](std::size_t k, const Fields& f) { out[k] = Vec2{f.electric[0], f.electric[2]}; });
-}
-
-void RetardedChargeField::magneticFields(double t, std::span<const Vec2> points, std::span<double> out) const noexcept {
-    solveAll(t, points, [&](std::size_t k, const Fields& f) { out[k] = f.magnetic[1]; });
 }
 
 }  // namespace Velora

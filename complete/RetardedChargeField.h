@@ -51,19 +51,16 @@ public:
     Vec2 electricField(double t, double x, double z) const noexcept;
     double magneticField(double t, double x, double z) const noexcept;
 
-    // The planar fields at every point (x, z) of points into the same index of out (which must be
-    // at least as long): the same doubles as the point queries above, only with the retarded
-    // times of several points solved side by side, so that their chains of dependent steps overlap.
-    void electricFields(double t, std::span<const Vec2> points, std::span<Vec2> out) const noexcept;
-    void magneticFields(double t, std::span<const Vec2> points, std::span<double> out) const noexcept;
+    // Both fields at every position into the same index of out (which must be at least as long):
+    // the same doubles as fields(t, pos), only with the retarded times of several positions solved
+    // side by side, so that their chains of dependent steps overlap.
+    void fields(double t, std::span<const Vec3> positions, std::span<Fields> out) const noexcept;
 
 private:
     struct Solve;
     bool startSolve(double t, double zNow, const Vec3& pos, Solve& s) const noexcept;
     bool stepSolve(Solve& s) const noexcept;
     Fields fieldsAt(double tr, const Vec3& pos) const noexcept;
-    template <typename Write>
-    void solveAll(double t, std::span<const Vec2> points, Write&& write) const noexcept;
 
     double q;
     double amplitude;

@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
+#include "grids/GridWalk.h"
 #include "math/SinCos.h"
 
 namespace Velora {
 
 namespace {
 
-template <typename T>
-Math::Vector<2, T> narrow(Vec2 v) noexcept {
-    return {static_cast<T>(v[0]), static_cast<T>(v[1])};
+[[noreturn]] void unknownQuantity(const char* kind, unsigned value) {
+    throw std::invalid_argument(std::string(kind) + ": no quantity " + std::to_string(value));
 }
 
-// The dipole's formulas are compiled once more for each of these instruction sets and the best the
+// The dipole's runs are compiled once more for each of these instruction sets and the best the
 // processor has is chosen when the library loads; every clone rounds as the plain one does (IEEE
 // operations only, no contraction), only more points at a time. Not under ThreadSanitizer, whose
 // instrumented clone resolver would run before its runtime is up.
@@ -25,139 +27,93 @@ Math::Vector<2, T> narrow(Vec2 v) noexcept {
 #define VELORA_VECTOR_CLONES
 #endif
 
-// The dipole's rows a run of points at a time: the phases of the run, their sines and cosines in
-// one array call, then the formulas point by point, the same doubles as the point query's.
-constexpr std::uint32_t dipoleRun = 64;
-
-struct PhaseRun {
-    std::array<double, dipoleRun> phase, sin, cos;
-};
-
-template <typename Value, typename Formula>
-void dipoleRunFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g, std::uint32_t i,
-                       std::uint32_t j, std::uint32_t n, Value* out, const Formula& formula) noexcept {
-    for (std::uint32_t m = 0; m < n; ++m) {
-        const Vec2 p = g.point(i + m, j);
-        out[m] = formula(f.fieldsFor(Vec3{p[0], 0.0, p[1]}, Math::SinCos{run.sin[m], run.cos[m]}));
+// The field and the run are copies that no store into `out` can touch, so the compiler may count
+// the run's iterations and vectorise the formulas.
+VELORA_VECTOR_CLONES void electricRun(const CompleteDipoleField field, const GridRun run, const double* sin,
+                                      const double* cos, Vec3* out) noexcept {
+    for (std::uint32_t m = 0; m < run.length; ++m) {
+        out[m] = field.fieldsFor(run.position(m), Math::SinCos{sin[m], cos[m]}).electric;
     }
 }
 
-VELORA_VECTOR_CLONES void runFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g,
-                                      std::uint32_t i, std::uint32_t j, std::uint32_t n, Vec2* out) noexcept {
-    dipoleRunFormulas(f, run, g, i, j, n, out, [](const CompleteDipoleField::Fields& v) {
-        return Vec2{v.electric[0], v.electric[2]};
-    });
-}
-VELORA_VECTOR_CLONES void runFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g,
-                                      std::uint32_t i, std::uint32_t j, std::uint32_t n,
-                                      Math::Vector<2, float>* out) noexcept {
-    dipoleRunFormulas(f, run, g, i, j, n, out, [](const CompleteDipoleField::Fields& v) {
-        return narrow<float>(Vec2{v.electric[0], v.electric[2]});
-    });
-}
-VELORA_VECTOR_CLONES void runFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g,
-                                      std::uint32_t i, std::uint32_t j, std::uint32_t n, double* out) noexcept {
-    dipoleRunFormulas(f, run, g, i, j, n, out, [](const CompleteDipoleField::Fields& v) { return v.magnetic[1]; });
-}
-VELORA_VECTOR_CLONES void runFormulas(const CompleteDipoleField& f, const PhaseRun& run, const PlaneGrid& g,
-                                      std::uint32_t i, std::uint32_t j, std::uint32_t n, float* out) noexcept {
-    dipoleRunFormulas(f, run, g, i, j, n, out,
-                      [](const CompleteDipoleField::Fields& v) { return static_cast<float>(v.magnetic[1]); });
-}
-
-template <typename Value>
-std::size_t fillDipoleRows(const char* operation, const CompleteDipoleField& field, double t, const PlaneGrid& grid,
-                           std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<Value> out) {
-    const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
-    if (count == 0) return 0;  // no columns: nothing to walk down the rows for
-    // A copy no store can touch, so the formulas' loop may keep it in registers.
-    const PlaneGrid g = grid;
-    PhaseRun run;
-    std::size_t k = 0;
-    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
-        for (std::uint32_t i = 0; i < g.columns; i += dipoleRun) {
-            const std::uint32_t n = std::min(g.columns - i, dipoleRun);
-            for (std::uint32_t m = 0; m < n; ++m) {
-                const Vec2 p = g.point(i + m, j);
-                run.phase[m] = field.phase(Vec3{p[0], 0.0, p[1]}, t);
-            }
-            Math::sincos(run.phase.data(), run.sin.data(), run.cos.data(), n);
-            runFormulas(field, run, g, i, j, n, out.data() + k);
-            k += n;
-        }
+VELORA_VECTOR_CLONES void magneticRun(const CompleteDipoleField field, const GridRun run, const double* sin,
+                                      const double* cos, Vec3* out) noexcept {
+    for (std::uint32_t m = 0; m < run.length; ++m) {
+        out[m] = field.fieldsFor(run.position(m), Math::SinCos{sin[m], cos[m]}).magnetic;
     }
-    return count;
-}
-
-// The charge's rows a run of points at a time: the field solves the retarded times of a run side
-// by side, each to the point query's double.
-constexpr std::uint32_t chargeRun = 64;
-
-template <typename Value, typename Run>
-std::size_t fillChargeRows(const char* operation, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
-                           std::span<Value> out, const Run& run) {
-    const std::size_t count = checkGridRows(operation, grid, rowBegin, rowEnd, out.size());
-    if (count == 0) return 0;  // no columns: nothing to walk down the rows for
-    std::array<Vec2, chargeRun> points;
-    std::size_t k = 0;
-    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
-        for (std::uint32_t i = 0; i < grid.columns; i += chargeRun) {
-            const std::uint32_t n = std::min(grid.columns - i, chargeRun);
-            for (std::uint32_t m = 0; m < n; ++m) points[m] = grid.point(i + m, j);
-            run(std::span<const Vec2>(points.data(), n), out.subspan(k, n));
-            k += n;
-        }
-    }
-    return count;
 }
 
 }  // namespace
 
-template <typename T>
-std::size_t fillElectricField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out) {
-    return fillDipoleRows("fillElectricField", field, t, grid, rowBegin, rowEnd, out);
+std::size_t dimensionOf(CompleteDipoleQuantity quantity) {
+    switch (quantity) {
+        case CompleteDipoleQuantity::electricField:
+        case CompleteDipoleQuantity::magneticField:
+            return 3;
+    }
+    unknownQuantity("CompleteDipoleQuantity", static_cast<unsigned>(quantity));
 }
 
-template <typename T>
-std::size_t fillMagneticField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<T> out) {
-    return fillDipoleRows("fillMagneticField", field, t, grid, rowBegin, rowEnd, out);
+std::size_t dimensionOf(RetardedChargeQuantity quantity) {
+    switch (quantity) {
+        case RetardedChargeQuantity::electricField:
+        case RetardedChargeQuantity::magneticField:
+            return 3;
+    }
+    unknownQuantity("RetardedChargeQuantity", static_cast<unsigned>(quantity));
 }
 
+// ---- Complete dipole -------------------------------------------------------------------------------
+
+CompleteDipoleBatch::CompleteDipoleBatch(const CompleteDipoleField& field, CompleteDipoleQuantity quantity, double t,
+                                         Components components)
+    : field(field), quantity(quantity), t(t), selection("CompleteDipoleBatch", components, dimensionOf(quantity)) {}
+
 template <typename T>
-std::size_t fillElectricField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out) {
-    return fillChargeRows("fillElectricField", grid, rowBegin, rowEnd, out,
-                          [&](std::span<const Vec2> points, std::span<Math::Vector<2, T>> values) {
-                              std::array<Vec2, chargeRun> fields;
-                              field.electricFields(t, points, fields);
-                              for (std::size_t m = 0; m < points.size(); ++m) values[m] = narrow<T>(fields[m]);
+std::size_t CompleteDipoleBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
+                                          std::uint32_t rowEnd, std::span<T> out) const {
+    const bool electric = quantity == CompleteDipoleQuantity::electricField;
+    return fillGrid<Vec3>("CompleteDipoleBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+                          [&](const GridRun& run, Vec3* results) {
+                              // The phases of the run, their sines and cosines at once, then the
+                              // formulas: the point query's steps, only side by side.
+                              std::array<double, gridRunLength> phase, sin, cos;
+                              for (std::uint32_t m = 0; m < run.length; ++m) phase[m] = field.phase(run.position(m), t);
+                              Math::sincos(phase.data(), sin.data(), cos.data(), run.length);
+                              (electric ? electricRun : magneticRun)(field, run, sin.data(), cos.data(), results);
                           });
 }
 
+template std::size_t CompleteDipoleBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                           std::span<double>) const;
+template std::size_t CompleteDipoleBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                          std::span<float>) const;
+
+// ---- Retarded charge -------------------------------------------------------------------------------
+
+RetardedChargeBatch::RetardedChargeBatch(const RetardedChargeField& field, RetardedChargeQuantity quantity, double t,
+                                         Components components)
+    : field(field), quantity(quantity), t(t), selection("RetardedChargeBatch", components, dimensionOf(quantity)) {}
+
 template <typename T>
-std::size_t fillMagneticField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<T> out) {
-    return fillChargeRows("fillMagneticField", grid, rowBegin, rowEnd, out,
-                          [&](std::span<const Vec2> points, std::span<T> values) {
-                              std::array<double, chargeRun> fields;
-                              field.magneticFields(t, points, fields);
-                              for (std::size_t m = 0; m < points.size(); ++m) values[m] = static_cast<T>(fields[m]);
+std::size_t RetardedChargeBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
+                                          std::uint32_t rowEnd, std::span<T> out) const {
+    const bool electric = quantity == RetardedChargeQuantity::electricField;
+    return fillGrid<Vec3>("RetardedChargeBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+                          [&](const GridRun& run, Vec3* results) {
+                              std::array<Vec3, gridRunLength> positions;
+                              std::array<RetardedChargeField::Fields, gridRunLength> fields;
+                              for (std::uint32_t m = 0; m < run.length; ++m) positions[m] = run.position(m);
+                              field.fields(t, std::span<const Vec3>(positions.data(), run.length), fields);
+                              for (std::uint32_t m = 0; m < run.length; ++m) {
+                                  results[m] = electric ? fields[m].electric : fields[m].magnetic;
+                              }
                           });
 }
 
-#define VELORA_COMPLETE_GRID(T)                                                                                   \
-    template std::size_t fillElectricField<T>(const CompleteDipoleField&, double, const PlaneGrid&, std::uint32_t, \
-                                              std::uint32_t, std::span<Math::Vector<2, T>>);                      \
-    template std::size_t fillMagneticField<T>(const CompleteDipoleField&, double, const PlaneGrid&, std::uint32_t, \
-                                              std::uint32_t, std::span<T>);                                       \
-    template std::size_t fillElectricField<T>(const RetardedChargeField&, double, const PlaneGrid&, std::uint32_t, \
-                                              std::uint32_t, std::span<Math::Vector<2, T>>);                      \
-    template std::size_t fillMagneticField<T>(const RetardedChargeField&, double, const PlaneGrid&, std::uint32_t, \
-                                              std::uint32_t, std::span<T>);
-VELORA_COMPLETE_GRID(double)
-VELORA_COMPLETE_GRID(float)
-#undef VELORA_COMPLETE_GRID
+template std::size_t RetardedChargeBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                           std::span<double>) const;
+template std::size_t RetardedChargeBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+                                                          std::span<float>) const;
 
 }  // namespace Velora

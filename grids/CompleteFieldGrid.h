@@ -4,36 +4,94 @@
 #include <cstdint>
 #include <span>
 
-#include "math/Vector.h"
 #include "complete/CompleteDipoleField.h"
-#include "grids/PlaneGrid.h"
 #include "complete/RetardedChargeField.h"
+#include "grids/Components.h"
+#include "grids/GridPlane.h"
+#include "grids/PlaneGrid.h"
 
 namespace Velora {
 
-// Batch evaluation of the complete fields over rows [rowBegin, rowEnd) of a grid of the XZ plane
-// (grid point (x, z)), through the one grid walk of PlaneGrid.h: row by row, point (i, j) at
-// (j − rowBegin)·columns + i of the destination. The electric forms write the (x, z) components of
-// E, the magnetic forms the y component of B (the only ones in that plane). T is double, or float
-// for callers that draw: each double is then rounded to nearest once, as it is stored.
+// Batch evaluation of the complete fields over plane grids, in the shape and with the destination
+// rules of FieldGrid.h's batches: (quantity, components, t) at construction, then (plane, grid,
+// rows, destination), every value the point query's double at that point, optionally narrowed to
+// float (round to nearest). In the XZ plane E has only (x, z) components and B only y: select them
+// with Components::xz() and Components::y(). Nothing is allocated, a batch only reads its model,
+// and threads may fill disjoint rows of one destination at once.
 //
-// The dipole's rows take the sines and cosines of a run of phases at once and then the formulas in
-// a loop the compiler vectorises: the point query's doubles.
-//
-// Each returns the number of entries written. Rows outside the grid throw std::invalid_argument
-// and a destination too short for the rows std::length_error, before anything is written. Nothing
-// is allocated and nothing is shared, so threads may fill disjoint rows of one destination at once.
-template <typename T>
-std::size_t fillElectricField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out);
-template <typename T>
-std::size_t fillMagneticField(const CompleteDipoleField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<T> out);
-template <typename T>
-std::size_t fillElectricField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<Math::Vector<2, T>> out);
-template <typename T>
-std::size_t fillMagneticField(const RetardedChargeField& field, double t, const PlaneGrid& grid, std::uint32_t rowBegin,
-                              std::uint32_t rowEnd, std::span<T> out);
+// The dipole takes the sines and cosines of a run's phases in one array call and then its formulas
+// in a loop the compiler vectorises. The charge solves the retarded times of a run side by side.
+// All give the point query's doubles.
+
+// Each the CompleteDipoleField total of the same name, a Vec3.
+enum class CompleteDipoleQuantity : std::uint8_t {
+    electricField,
+    magneticField,
+};
+
+// Each the RetardedChargeField field of the same name, a Vec3.
+enum class RetardedChargeQuantity : std::uint8_t {
+    electricField,
+    magneticField,
+};
+
+// Throws std::invalid_argument for a value outside the enumeration.
+std::size_t dimensionOf(CompleteDipoleQuantity quantity);
+std::size_t dimensionOf(RetardedChargeQuantity quantity);
+
+class CompleteDipoleBatch {
+public:
+    // Throws std::invalid_argument for an unknown quantity or a mask beyond its components.
+    CompleteDipoleBatch(const CompleteDipoleField& field, CompleteDipoleQuantity quantity, double t,
+                        Components components = {});
+
+    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
+
+    template <typename T>
+    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
+                         std::span<T> out) const;
+    template <typename T>
+    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
+        return overGrid(plane, grid, 0, grid.rows, out);
+    }
+
+private:
+    const CompleteDipoleField& field;
+    CompleteDipoleQuantity quantity;
+    double t;
+    ComponentSelection selection;
+};
+
+class RetardedChargeBatch {
+public:
+    RetardedChargeBatch(const RetardedChargeField& field, RetardedChargeQuantity quantity, double t,
+                        Components components = {});
+
+    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
+
+    template <typename T>
+    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
+                         std::span<T> out) const;
+    template <typename T>
+    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
+        return overGrid(plane, grid, 0, grid.rows, out);
+    }
+
+private:
+    const RetardedChargeField& field;
+    RetardedChargeQuantity quantity;
+    double t;
+    ComponentSelection selection;
+};
+
+// Defined for double and float in CompleteFieldGrid.cpp.
+extern template std::size_t CompleteDipoleBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t,
+                                                                  std::uint32_t, std::span<double>) const;
+extern template std::size_t CompleteDipoleBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t,
+                                                                 std::uint32_t, std::span<float>) const;
+extern template std::size_t RetardedChargeBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t,
+                                                                  std::uint32_t, std::span<double>) const;
+extern template std::size_t RetardedChargeBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t,
+                                                                 std::uint32_t, std::span<float>) const;
 
 }  // namespace Velora

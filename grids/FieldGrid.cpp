@@ -1,36 +1,32 @@
 #include "grids/FieldGrid.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "grids/GridWalk.h"
 
 namespace Velora {
 
 namespace {
 
-double component(double v, std::size_t) noexcept { return v; }
-
-template <std::size_t N>
-double component(const Math::Vector<N, double>& v, std::size_t i) noexcept {
-    return v[i];
-}
-
-// The selected components of one result, side by side from `out`.
-template <typename T, typename R>
-void store(const R& result, const ComponentSelection& selection, T* out) noexcept {
-    for (std::size_t c = 0; c < selection.count(); ++c) out[c] = static_cast<T>(component(result, selection[c]));
-}
-
-// f evaluated at at(point) for every grid point.
+// f evaluated at every grid point, through the one walk. The run's points, mapped by `at` (to a
+// position in space, say), are made into a small buffer first and then evaluated from it: a field
+// evaluated at a position just computed ties each point to the next, while from the buffer the
+// evaluations of neighbouring points overlap (more than twice as fast for the dipole's field).
 template <typename T, typename At, typename F>
-std::size_t writeGrid(const char* operation, const ComponentSelection& selection, const PlaneGrid& grid,
-                      std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<T> out, At at, F f) {
-    const std::size_t n = selection.count();
-    // Room counted in whole points, so that no product of counts can overflow.
-    const std::size_t points = checkGridRows(operation, grid, rowBegin, rowEnd, out.size() / n);
-    T* const base = out.data();
-    forEachGridPoint(grid, rowBegin, rowEnd, at,
-                     [&](std::size_t k, const auto& p) { store(f(p), selection, base + k * n); });
-    return points;
+std::size_t writeGrid(const char* operation, const ComponentSelection& selection, GridPlane plane,
+                      const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<T> out, At at,
+                      F f) {
+    using Point = decltype(at(std::declval<const GridRun&>(), 0u));
+    using Result = decltype(f(std::declval<const Point&>()));
+    return fillGrid<Result>(operation, selection, plane, grid, rowBegin, rowEnd, out,
+                            [&](const GridRun& run, Result* results) {
+                                std::array<Point, gridRunLength> points;
+                                for (std::uint32_t m = 0; m < run.length; ++m) points[m] = at(run, m);
+                                for (std::uint32_t m = 0; m < run.length; ++m) results[m] = f(points[m]);
+                            });
 }
 
 template <typename T, typename F>
@@ -39,7 +35,7 @@ std::size_t writePositions(const char* operation, const ComponentSelection& sele
     const std::size_t n = selection.count();
     checkPositions(operation, positions.size(), out.size() / n);
     T* const base = out.data();
-    for (std::size_t k = 0; k < positions.size(); ++k) store(f(positions[k]), selection, base + k * n);
+    for (std::size_t k = 0; k < positions.size(); ++k) storeComponents(f(positions[k]), selection, base + k * n);
     return positions.size();
 }
 
@@ -48,18 +44,6 @@ std::size_t writePositions(const char* operation, const ComponentSelection& sele
 }
 
 }  // namespace
-
-ComponentSelection::ComponentSelection(const char* operation, Components components, std::size_t dimension) {
-    const std::uint32_t all = (1u << dimension) - 1u;
-    const std::uint32_t mask = components.mask() == 0 ? all : components.mask();
-    if ((mask & ~all) != 0) {
-        throw std::invalid_argument(std::string(operation) + ": component mask " + std::to_string(components.mask()) +
-                                    " selects components beyond the " + std::to_string(dimension) + " of the result");
-    }
-    for (std::size_t i = 0; i < dimension; ++i) {
-        if ((mask >> i) & 1u) index_[count_++] = static_cast<std::uint8_t>(i);
-    }
-}
 
 std::size_t dimensionOf(DipoleQuantity quantity) {
     switch (quantity) {
@@ -128,12 +112,12 @@ std::size_t withDipoleQuantity(const EMField& field, DipoleQuantity quantity, do
 }  // namespace
 
 template <typename T>
-std::size_t DipoleBatch::overGrid(DipoleGridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
+std::size_t DipoleBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
                                   std::uint32_t rowEnd, std::span<T> out) const {
     return withDipoleQuantity(field, quantity, t, [&](auto at) {
         return writeGrid(
-            "DipoleBatch::overGrid", selection, grid, rowBegin, rowEnd, out,
-            [&](const Vec2& p) { return plane.position(p); }, at);
+            "DipoleBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+            [](const GridRun& run, std::uint32_t m) { return run.position(m); }, at);
     });
 }
 
@@ -144,9 +128,9 @@ std::size_t DipoleBatch::atPositions(std::span<const Vec3> positions, std::span<
     });
 }
 
-template std::size_t DipoleBatch::overGrid<double>(DipoleGridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+template std::size_t DipoleBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
                                                    std::span<double>) const;
-template std::size_t DipoleBatch::overGrid<float>(DipoleGridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
+template std::size_t DipoleBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
                                                   std::span<float>) const;
 template std::size_t DipoleBatch::atPositions<double>(std::span<const Vec3>, std::span<double>) const;
 template std::size_t DipoleBatch::atPositions<float>(std::span<const Vec3>, std::span<float>) const;
@@ -158,12 +142,16 @@ ChargePlaneBatch::ChargePlaneBatch(const ChargeField& field, ChargePlaneQuantity
     : field(field), quantity(quantity), t(t), selection("ChargePlaneBatch", components, dimensionOf(quantity)) {}
 
 template <typename T>
-std::size_t ChargePlaneBatch::overGrid(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
-                                       std::span<T> out) const {
+std::size_t ChargePlaneBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
+                                       std::uint32_t rowEnd, std::span<T> out) const {
+    constexpr const char* operation = "ChargePlaneBatch::overGrid";
+    if (!plane.isXZ()) {
+        throw std::invalid_argument(std::string(operation) + ": the charge's planar fields lie in the XZ plane");
+    }
     const auto write = [&](auto at) {
         return writeGrid(
-            "ChargePlaneBatch::overGrid", selection, grid, rowBegin, rowEnd, out, [](const Vec2& p) { return p; },
-            at);
+            operation, selection, plane, grid, rowBegin, rowEnd, out,
+            [](const GridRun& run, std::uint32_t m) { return run.point(m); }, at);
     };
     switch (quantity) {
         case ChargePlaneQuantity::electricField:
@@ -194,9 +182,9 @@ std::size_t ChargeSpaceBatch::atPositions(std::span<const Vec3> positions, std::
     unknownQuantity("ChargeSpaceQuantity", static_cast<unsigned>(quantity));
 }
 
-template std::size_t ChargePlaneBatch::overGrid<double>(const PlaneGrid&, std::uint32_t, std::uint32_t,
+template std::size_t ChargePlaneBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
                                                         std::span<double>) const;
-template std::size_t ChargePlaneBatch::overGrid<float>(const PlaneGrid&, std::uint32_t, std::uint32_t,
+template std::size_t ChargePlaneBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
                                                        std::span<float>) const;
 template std::size_t ChargeSpaceBatch::atPositions<double>(std::span<const Vec3>, std::span<double>) const;
 template std::size_t ChargeSpaceBatch::atPositions<float>(std::span<const Vec3>, std::span<float>) const;

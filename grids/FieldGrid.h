@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,6 +7,8 @@
 #include "math/Vector.h"
 #include "model/ChargeField.h"
 #include "model/EMField.h"
+#include "grids/Components.h"
+#include "grids/GridPlane.h"
 #include "grids/PlaneGrid.h"
 
 namespace Velora {
@@ -43,62 +44,6 @@ enum class ChargeSpaceQuantity : std::uint8_t {
     electricFieldDerivative,
 };
 
-// Which components of each result a batch writes, as a mask: bit i selects component i (x, y, z
-// of a vector in space; x, z of a planar vector). The selected components are written in index
-// order, side by side for each point. The empty mask selects every component.
-class Components {
-public:
-    constexpr Components() noexcept = default;
-    constexpr explicit Components(std::uint32_t mask) noexcept : mask_(mask) {}
-
-    static constexpr Components all() noexcept { return Components{}; }
-    // (x, z) of a vector in space: what a drawing of the XZ plane shows.
-    static constexpr Components xz() noexcept { return Components{0b101u}; }
-    // (x, y) of a vector in space: what a drawing of an XY plane shows.
-    static constexpr Components xy() noexcept { return Components{0b011u}; }
-    // y alone: the component perpendicular to the XZ plane.
-    static constexpr Components y() noexcept { return Components{0b010u}; }
-
-    constexpr std::uint32_t mask() const noexcept { return mask_; }
-
-private:
-    std::uint32_t mask_ = 0;
-};
-
-// The plane a dipole grid lies in. Grid point (u, v) stands for the position (u, 0, v) of the XZ
-// plane, or (u, v, height) of an XY plane.
-class DipoleGridPlane {
-public:
-    static constexpr DipoleGridPlane xz() noexcept { return DipoleGridPlane(true, 0.0); }
-    static constexpr DipoleGridPlane xy(double height) noexcept { return DipoleGridPlane(false, height); }
-
-    constexpr bool isXZ() const noexcept { return xz_; }
-    constexpr double height() const noexcept { return height_; }
-
-    Vec3 position(const Vec2& p) const noexcept { return xz_ ? Vec3{p[0], 0.0, p[1]} : Vec3{p[0], p[1], height_}; }
-
-private:
-    constexpr DipoleGridPlane(bool xz, double height) noexcept : xz_(xz), height_(height) {}
-
-    bool xz_;
-    double height_;
-};
-
-// The components a batch writes for each point, resolved against its result's dimension.
-class ComponentSelection {
-public:
-    // Throws std::invalid_argument, naming `operation`, when the mask selects a component the
-    // result lacks.
-    ComponentSelection(const char* operation, Components components, std::size_t dimension);
-
-    std::size_t count() const noexcept { return count_; }
-    std::size_t operator[](std::size_t c) const noexcept { return index_[c]; }
-
-private:
-    std::array<std::uint8_t, 3> index_{};
-    std::size_t count_ = 0;
-};
-
 // Number of components of each quantity's result: 3 for a Vec3, 2 for a Vec2, 1 for a scalar.
 // Throws std::invalid_argument for a value outside the enumeration.
 std::size_t dimensionOf(DipoleQuantity quantity);
@@ -119,10 +64,10 @@ public:
     std::size_t valuesPerPoint() const noexcept { return selection.count(); }
 
     template <typename T>
-    std::size_t overGrid(DipoleGridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
+    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
                          std::span<T> out) const;
     template <typename T>
-    std::size_t overGrid(DipoleGridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
+    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
         return overGrid(plane, grid, 0, grid.rows, out);
     }
     template <typename T>
@@ -135,7 +80,8 @@ private:
     ComponentSelection selection;
 };
 
-// One planar charge quantity at time t over grids of the charge's plane, point (u, v) = (x, z).
+// One planar charge quantity at time t over grids of a plane through the charge's axis, the XZ
+// plane, point (u, v) = (x, z): a grid of another plane is refused (std::invalid_argument).
 // Output as DipoleBatch.
 class ChargePlaneBatch {
 public:
@@ -144,10 +90,11 @@ public:
     std::size_t valuesPerPoint() const noexcept { return selection.count(); }
 
     template <typename T>
-    std::size_t overGrid(const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<T> out) const;
+    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
+                         std::span<T> out) const;
     template <typename T>
-    std::size_t overGrid(const PlaneGrid& grid, std::span<T> out) const {
-        return overGrid(grid, 0, grid.rows, out);
+    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
+        return overGrid(plane, grid, 0, grid.rows, out);
     }
 
 private:
@@ -175,16 +122,16 @@ private:
 };
 
 // Defined for double and float in FieldGrid.cpp.
-extern template std::size_t DipoleBatch::overGrid<double>(DipoleGridPlane, const PlaneGrid&, std::uint32_t,
+extern template std::size_t DipoleBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t,
                                                           std::uint32_t, std::span<double>) const;
-extern template std::size_t DipoleBatch::overGrid<float>(DipoleGridPlane, const PlaneGrid&, std::uint32_t,
+extern template std::size_t DipoleBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t,
                                                          std::uint32_t, std::span<float>) const;
 extern template std::size_t DipoleBatch::atPositions<double>(std::span<const Vec3>, std::span<double>) const;
 extern template std::size_t DipoleBatch::atPositions<float>(std::span<const Vec3>, std::span<float>) const;
-extern template std::size_t ChargePlaneBatch::overGrid<double>(const PlaneGrid&, std::uint32_t, std::uint32_t,
-                                                               std::span<double>) const;
-extern template std::size_t ChargePlaneBatch::overGrid<float>(const PlaneGrid&, std::uint32_t, std::uint32_t,
-                                                              std::span<float>) const;
+extern template std::size_t ChargePlaneBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t,
+                                                               std::uint32_t, std::span<double>) const;
+extern template std::size_t ChargePlaneBatch::overGrid<float>(GridPlane, const PlaneGrid&, std::uint32_t,
+                                                              std::uint32_t, std::span<float>) const;
 extern template std::size_t ChargeSpaceBatch::atPositions<double>(std::span<const Vec3>, std::span<double>) const;
 extern template std::size_t ChargeSpaceBatch::atPositions<float>(std::span<const Vec3>, std::span<float>) const;
 

@@ -42,6 +42,19 @@ const RetardedChargeField& charge() {
     return field;
 }
 
+// The (E_x, E_z) pairs of rows [begin, end) of an XZ grid into out.
+std::span<double> asDoubles(std::span<Vec2> out) { return {reinterpret_cast<double*>(out.data()), 2 * out.size()}; }
+void fillElectricField(const CompleteDipoleField& model, double t, const PlaneGrid& grid, std::uint32_t begin,
+                       std::uint32_t end, std::span<Vec2> out) {
+    CompleteDipoleBatch(model, CompleteDipoleQuantity::electricField, t, Components::xz())
+        .overGrid(GridPlane::xz(), grid, begin, end, asDoubles(out));
+}
+void fillElectricField(const RetardedChargeField& model, double t, const PlaneGrid& grid, std::uint32_t begin,
+                       std::uint32_t end, std::span<Vec2> out) {
+    RetardedChargeBatch(model, RetardedChargeQuantity::electricField, t, Components::xz())
+        .overGrid(GridPlane::xz(), grid, begin, end, asDoubles(out));
+}
+
 // Rows [0, rows) split into `threads` bands, each filled by its own thread into its part of out.
 template <typename Model>
 void fillSplit(const Model& model, double t, const PlaneGrid& grid, std::span<Vec2> out, unsigned threads) {

@@ -36,7 +36,7 @@ void electricXZ(benchmark::State& state) {
     for (auto _ : state) {
         // A new frame each time, as an animation draws them.
         const Velora::DipoleBatch batch(field, Velora::DipoleQuantity::electricField, t, Velora::Components::xz());
-        batch.overGrid(Velora::DipoleGridPlane::xz(), grid, std::span<T>(out));
+        batch.overGrid(Velora::GridPlane::xz(), grid, std::span<T>(out));
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         t += 1e-3;

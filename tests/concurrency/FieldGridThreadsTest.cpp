@@ -52,13 +52,13 @@ TEST(FieldGridThreads, ManyThreadsFillOneGridFromOneModel) {
         };
         const Case cases[] = {
             {2, [&](std::uint32_t b, std::uint32_t e,
-                    std::span<double> o) { return electric.overGrid(DipoleGridPlane::xz(), grid, b, e, o); }},
+                    std::span<double> o) { return electric.overGrid(GridPlane::xz(), grid, b, e, o); }},
             {1, [&](std::uint32_t b, std::uint32_t e,
-                    std::span<double> o) { return magnetic.overGrid(DipoleGridPlane::xy(1.0), grid, b, e, o); }},
+                    std::span<double> o) { return magnetic.overGrid(GridPlane::xy(1.0), grid, b, e, o); }},
             {1, [&](std::uint32_t b, std::uint32_t e,
-                    std::span<double> o) { return intensity.overGrid(DipoleGridPlane::xz(), grid, b, e, o); }},
+                    std::span<double> o) { return intensity.overGrid(GridPlane::xz(), grid, b, e, o); }},
             {2, [&](std::uint32_t b, std::uint32_t e,
-                    std::span<double> o) { return chargeField.overGrid(grid, b, e, o); }},
+                    std::span<double> o) { return chargeField.overGrid(GridPlane::xz(), grid, b, e, o); }},
         };
         for (const Case& c : cases) {
             const std::size_t perRow = c.perPoint * grid.columns;

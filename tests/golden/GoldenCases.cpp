@@ -331,11 +331,11 @@ std::vector<GoldenCase> makeCases() {
              Values out;
              const Velora::PlaneGrid g = grid();
              batch(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::electricField, 2.9),
-                   Velora::DipoleGridPlane::xz(), g);
+                   Velora::GridPlane::xz(), g);
              batch(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::magneticField, 0.37, Velora::Components::xy()),
-                   Velora::DipoleGridPlane::xy(1.9), g);
+                   Velora::GridPlane::xy(1.9), g);
              batchFloat(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::normalizedElectricField, 41.3),
-                        Velora::DipoleGridPlane::xz(), g);
+                        Velora::GridPlane::xz(), g);
              atPositions(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::normalizedMagneticField, 2.9));
              return out;
          }},
@@ -344,9 +344,9 @@ std::vector<GoldenCase> makeCases() {
              Values out;
              const Velora::PlaneGrid g = grid();
              batch(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::electricFieldAmplitude, 0.0),
-                   Velora::DipoleGridPlane::xz(), g);
+                   Velora::GridPlane::xz(), g);
              batch(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::intensity, 0.0),
-                   Velora::DipoleGridPlane::xy(1.9), g);
+                   Velora::GridPlane::xy(1.9), g);
              atPositions(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::magneticFieldAmplitude, 0.0));
              return out;
          }},
@@ -357,7 +357,7 @@ std::vector<GoldenCase> makeCases() {
              for (auto q : {Velora::ChargePlaneQuantity::electricField, Velora::ChargePlaneQuantity::magneticField}) {
                  const Velora::ChargePlaneBatch b(kCharge, q, 2.9);
                  std::vector<double> values(g.pointCount() * b.valuesPerPoint());
-                 b.overGrid(g, std::span<double>(values));
+                 b.overGrid(Velora::GridPlane::xz(), g, std::span<double>(values));
                  add(out, values);
              }
              for (auto q : {Velora::ChargeSpaceQuantity::magneticField,
@@ -381,12 +381,12 @@ std::vector<GoldenCase> makeCases() {
          [] {
              Values out;
              const Velora::PlaneGrid g = grid();
-             std::vector<Math::Vector<2, double>> e(g.pointCount());
-             std::vector<float> b(g.pointCount());
-             Velora::fillElectricField(kComplete, 2.9, g, 0, g.rows, std::span<Math::Vector<2, double>>(e));
-             Velora::fillMagneticField(kComplete, 2.9, g, 0, g.rows, std::span<float>(b));
-             add(out, e);
-             for (float v : b) add(out, static_cast<double>(v));
+             batch(out, Velora::CompleteDipoleBatch(kComplete, Velora::CompleteDipoleQuantity::electricField, 2.9,
+                                                    Velora::Components::xz()),
+                   Velora::GridPlane::xz(), g);
+             batchFloat(out, Velora::CompleteDipoleBatch(kComplete, Velora::CompleteDipoleQuantity::magneticField, 2.9,
+                                                         Velora::Components::y()),
+                        Velora::GridPlane::xz(), g);
              return out;
          }},
         {"completeDipole.terms",
@@ -424,12 +424,12 @@ std::vector<GoldenCase> makeCases() {
          [] {
              Values out;
              const Velora::PlaneGrid g = grid();
-             std::vector<Math::Vector<2, double>> e(g.pointCount());
-             std::vector<double> b(g.pointCount());
-             Velora::fillElectricField(kRetarded, 0.37, g, 0, g.rows, std::span<Math::Vector<2, double>>(e));
-             Velora::fillMagneticField(kRetarded, 0.37, g, 0, g.rows, std::span<double>(b));
-             add(out, e);
-             add(out, b);
+             batch(out, Velora::RetardedChargeBatch(kRetarded, Velora::RetardedChargeQuantity::electricField, 0.37,
+                                                    Velora::Components::xz()),
+                   Velora::GridPlane::xz(), g);
+             batch(out, Velora::RetardedChargeBatch(kRetarded, Velora::RetardedChargeQuantity::magneticField, 0.37,
+                                                    Velora::Components::y()),
+                   Velora::GridPlane::xz(), g);
              return out;
          }},
 

@@ -13,6 +13,7 @@
 #include "model/ChargeField.h"
 #include "model/EMField.h"
 #include "grids/FieldGrid.h"
+#include "grids/GridWalk.h"
 #include "grids/PlaneGrid.h"
 #include "support/Bits.h"
 
@@ -130,10 +131,10 @@ std::vector<std::size_t> indices(std::size_t n) {
 }
 
 TEST(FieldGrid, DipoleGridsRepeatThePointOperationsBitForBit) {
-    const DipoleGridPlane planes[] = {DipoleGridPlane::xz(), DipoleGridPlane::xy(0.0), DipoleGridPlane::xy(-1.5),
-                                      DipoleGridPlane::xy(nan)};
+    const GridPlane planes[] = {GridPlane::xz(), GridPlane::xy(0.0), GridPlane::xy(-1.5),
+                                      GridPlane::xy(nan)};
     for (const PlaneGrid& grid : testGrids()) {
-        for (const DipoleGridPlane& plane : planes) {
+        for (const GridPlane& plane : planes) {
             for (const DipoleQuantity quantity : dipoleQuantities) {
                 for (const double t : {0.0, 2.75}) {
                     const DipoleBatch batch(dipole, quantity, t);
@@ -166,8 +167,8 @@ TEST(FieldGrid, DipoleGridsReachTheOriginAndTheAxis) {
     const DipoleBatch amplitude(dipole, DipoleQuantity::electricFieldAmplitude, 0.0);
     const DipoleBatch normalized(dipole, DipoleQuantity::normalizedElectricField, 0.0);
     std::vector<double> a(3 * grid.pointCount()), b(3 * grid.pointCount());
-    amplitude.overGrid(DipoleGridPlane::xz(), grid, std::span(a));
-    normalized.overGrid(DipoleGridPlane::xz(), grid, std::span(b));
+    amplitude.overGrid(GridPlane::xz(), grid, std::span(a));
+    normalized.overGrid(GridPlane::xz(), grid, std::span(b));
     int origins = 0, axis = 0;
     for (std::uint32_t j = 0; j < grid.rows; ++j) {
         for (std::uint32_t i = 0; i < grid.columns; ++i) {
@@ -220,8 +221,8 @@ TEST(FieldGrid, ComponentMasksPickComponentsInIndexOrder) {
         ASSERT_EQ(c.chosen.size(), batch.valuesPerPoint());
         std::vector<double> values(points * c.chosen.size());
         std::vector<float> narrowed(values.size());
-        batch.overGrid(DipoleGridPlane::xz(), grid, std::span(values));
-        batch.overGrid(DipoleGridPlane::xz(), grid, std::span(narrowed));
+        batch.overGrid(GridPlane::xz(), grid, std::span(values));
+        batch.overGrid(GridPlane::xz(), grid, std::span(narrowed));
         expectMatches(
             values, narrowed, points, c.chosen.size(), c.chosen,
             [&](std::size_t k) {
@@ -250,8 +251,8 @@ TEST(FieldGrid, ChargePlaneGridsRepeatThePointOperationsBitForBit) {
                 const auto points = static_cast<std::size_t>(grid.pointCount());
                 std::vector<double> values(points * n);
                 std::vector<float> narrowed(points * n);
-                ASSERT_EQ(points, batch.overGrid(grid, std::span(values)));
-                ASSERT_EQ(points, batch.overGrid(grid, std::span(narrowed)));
+                ASSERT_EQ(points, batch.overGrid(GridPlane::xz(), grid, std::span(values)));
+                ASSERT_EQ(points, batch.overGrid(GridPlane::xz(), grid, std::span(narrowed)));
                 expectMatches(
                     values, narrowed, points, n, indices(n),
                     [&](std::size_t k) {
@@ -274,7 +275,7 @@ TEST(FieldGrid, ChargeGridPassesThroughTheChargeItself) {
     const PlaneGrid grid = testGrids().front();
     const ChargePlaneBatch batch(charge, ChargePlaneQuantity::electricField, 0.0);
     std::vector<double> values(2 * grid.pointCount());
-    batch.overGrid(grid, std::span(values));
+    batch.overGrid(GridPlane::xz(), grid, std::span(values));
     int atCharge = 0;
     for (std::uint32_t j = 0; j < grid.rows; ++j) {
         for (std::uint32_t i = 0; i < grid.columns; ++i) {
@@ -312,12 +313,12 @@ TEST(FieldGrid, RowRangesWriteTheirRowsFromTheStartOfTheDestination) {
     const PlaneGrid grid = testGrids()[2];
     const DipoleBatch batch(dipole, DipoleQuantity::normalizedMagneticField, 0.3, Components::y());
     std::vector<double> whole(grid.pointCount());
-    batch.overGrid(DipoleGridPlane::xz(), grid, std::span(whole));
+    batch.overGrid(GridPlane::xz(), grid, std::span(whole));
     for (const auto& [begin, end] :
          {std::pair{0u, 1u}, std::pair{2u, 5u}, std::pair{grid.rows - 1, grid.rows}, std::pair{3u, 3u}}) {
         const std::size_t count = static_cast<std::size_t>(end - begin) * grid.columns;
         std::vector<double> part(count + 1, -9.0);
-        ASSERT_EQ(count, batch.overGrid(DipoleGridPlane::xz(), grid, begin, end, std::span(part)));
+        ASSERT_EQ(count, batch.overGrid(GridPlane::xz(), grid, begin, end, std::span(part)));
         for (std::size_t k = 0; k < count; ++k) {
             EXPECT_TRUE(sameBits(whole[begin * grid.columns + k], part[k]));
         }
@@ -339,13 +340,15 @@ TEST(FieldGrid, RefusesBadRowsAndShortDestinationsBeforeWriting) {
     };
     const std::span<double> all(out);
     const std::span<double> shortByOne = all.first(39);
-    EXPECT_THROW(dipoleBatch.overGrid(DipoleGridPlane::xz(), grid, shortByOne), std::length_error);
-    EXPECT_THROW(chargeBatch.overGrid(grid, shortByOne), std::length_error);
+    EXPECT_THROW(dipoleBatch.overGrid(GridPlane::xz(), grid, shortByOne), std::length_error);
+    EXPECT_THROW(chargeBatch.overGrid(GridPlane::xz(), grid, shortByOne), std::length_error);
     // Room for 19.5 points is room for 19.
-    EXPECT_THROW(dipoleBatch.overGrid(DipoleGridPlane::xz(), grid, 1, 4, all.first(29)), std::length_error);
-    EXPECT_THROW(dipoleBatch.overGrid(DipoleGridPlane::xz(), grid, 3, 2, all), std::invalid_argument);
-    EXPECT_THROW(dipoleBatch.overGrid(DipoleGridPlane::xz(), grid, 0, 5, all), std::invalid_argument);
-    EXPECT_THROW(chargeBatch.overGrid(grid, 5, 5, all), std::invalid_argument);
+    EXPECT_THROW(dipoleBatch.overGrid(GridPlane::xz(), grid, 1, 4, all.first(29)), std::length_error);
+    EXPECT_THROW(dipoleBatch.overGrid(GridPlane::xz(), grid, 3, 2, all), std::invalid_argument);
+    EXPECT_THROW(dipoleBatch.overGrid(GridPlane::xz(), grid, 0, 5, all), std::invalid_argument);
+    EXPECT_THROW(chargeBatch.overGrid(GridPlane::xz(), grid, 5, 5, all), std::invalid_argument);
+    // The charge's planar fields are fields of a plane through its axis, which an XY plane is not.
+    EXPECT_THROW(chargeBatch.overGrid(GridPlane::xy(0.0), grid, all), std::invalid_argument);
     const std::vector<Vec3> positions(14);
     EXPECT_THROW(spaceBatch.atPositions(std::span<const Vec3>(positions), all), std::length_error);
     EXPECT_THROW(dipoleBatch.atPositions(std::span<const Vec3>(positions), all.first(27)), std::length_error);
@@ -354,20 +357,45 @@ TEST(FieldGrid, RefusesBadRowsAndShortDestinationsBeforeWriting) {
     // (2³² − 1)² points: more than any destination holds, whatever its size.
     const PlaneGrid huge{Vec2{0.0, 0.0}, Vec2{1.0, 1.0}, 0xffffffffu, 0xffffffffu};
     const std::span<double> endless(out.data(), std::numeric_limits<std::size_t>::max() / sizeof(double));
-    EXPECT_THROW(dipoleBatch.overGrid(DipoleGridPlane::xz(), huge, endless), std::length_error);
+    EXPECT_THROW(dipoleBatch.overGrid(GridPlane::xz(), huge, endless), std::length_error);
     EXPECT_TRUE(untouched());
 
     // Exactly enough room is enough, and an empty range needs none.
-    EXPECT_EQ(20u, dipoleBatch.overGrid(DipoleGridPlane::xz(), grid, all));
-    EXPECT_EQ(0u, dipoleBatch.overGrid(DipoleGridPlane::xz(), grid, 2, 2, std::span<double>()));
+    EXPECT_EQ(20u, dipoleBatch.overGrid(GridPlane::xz(), grid, all));
+    EXPECT_EQ(0u, dipoleBatch.overGrid(GridPlane::xz(), grid, 2, 2, std::span<double>()));
 
     // A grid without columns has no points, however many rows it names: nothing written, and no
     // walk down 2³² − 1 empty rows either.
     const PlaneGrid noColumns{Vec2{0.0, 0.0}, Vec2{1.0, 1.0}, 0, 0xffffffffu};
-    EXPECT_EQ(0u, dipoleBatch.overGrid(DipoleGridPlane::xz(), noColumns, std::span<double>()));
-    EXPECT_EQ(0u, chargeBatch.overGrid(noColumns, std::span<double>()));
-    EXPECT_EQ(0u, fillGridRows("test", noColumns, 0, noColumns.rows, std::span<double>(),
-                               [](Vec2) { return 1.0; }));
+    EXPECT_EQ(0u, dipoleBatch.overGrid(GridPlane::xz(), noColumns, std::span<double>()));
+    EXPECT_EQ(0u, chargeBatch.overGrid(GridPlane::xz(), noColumns, std::span<double>()));
+    std::size_t runs = 0;
+    walkGridRows(noColumns, GridPlane::xz(), 0, noColumns.rows, [&](const GridRun&) { ++runs; });
+    EXPECT_EQ(0u, runs);
+}
+
+// The walk every grid call shares: runs of at most gridRunLength points of one row, in storage
+// order, covering each point once, whatever the row's width against the run length.
+TEST(FieldGrid, TheWalkHandsOutEveryPointOnceInRunsOfOneRow) {
+    for (const std::uint32_t columns : {1u, gridRunLength - 1, gridRunLength, gridRunLength + 1, 2 * gridRunLength + 3}) {
+        const PlaneGrid grid{Vec2{-1.0, 2.0}, Vec2{0.5, -0.25}, columns, 5};
+        std::size_t expectedOffset = 0;
+        walkGridRows(grid, GridPlane::xy(3.0), 1, 4, [&](const GridRun& run) {
+            ASSERT_GE(run.length, 1u);
+            ASSERT_LE(run.length, gridRunLength);
+            ASSERT_LE(run.firstColumn + run.length, columns);
+            ASSERT_EQ(run.offset, expectedOffset);
+            ASSERT_EQ(run.offset, std::size_t{run.row - 1} * columns + run.firstColumn);
+            for (std::uint32_t m = 0; m < run.length; ++m) {
+                const Vec2 p = grid.point(run.firstColumn + m, run.row);
+                ASSERT_EQ(bits(run.point(m)[0]), bits(p[0]));
+                ASSERT_EQ(bits(run.position(m)[1]), bits(p[1]));
+                ASSERT_EQ(run.position(m)[2], 3.0);
+            }
+            expectedOffset += run.length;
+        });
+        EXPECT_EQ(expectedOffset, std::size_t{3} * columns);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "math/Vector.h"
 #include "lines/ChargeFieldLines.h"
@@ -54,22 +55,39 @@ velora_status fillGrid(const char* operation, const Handle* handle, const velora
     VELORA_CAPI_END
 }
 
-// The electric forms store (E_x, E_z) pairs: capacity / 2 of them fit.
+template <typename Quantity>
+Velora::Components planarComponents(Quantity q) noexcept {
+    return q == Quantity::electricField ? Velora::Components::xz() : Velora::Components::y();
+}
+
+// The electric forms store (E_x, E_z) pairs, the magnetic forms B_y.
+template <typename Batch, typename Quantity, typename Handle, typename T>
+velora_status planarGrid(const char* operation, const Handle* handle, Quantity quantity, double t,
+                         const velora_plane_grid* grid, uint32_t rowBegin, uint32_t rowEnd, T* out,
+                         size_t capacity) noexcept {
+    return fillGrid(operation, handle, grid, out, capacity, [&](const auto& model, const Velora::PlaneGrid& g, std::span<T> buffer) {
+        Batch(model, quantity, t, planarComponents(quantity)).overGrid(Velora::GridPlane::xz(), g, rowBegin, rowEnd, buffer);
+    });
+}
+
 template <typename Handle, typename T>
 velora_status electricGrid(const char* operation, const Handle* handle, double t, const velora_plane_grid* grid,
                            uint32_t rowBegin, uint32_t rowEnd, T* out, size_t capacity) noexcept {
-    return fillGrid(operation, handle, grid, out, capacity, [&](const auto& model, const Velora::PlaneGrid& g, std::span<T> buffer) {
-        const std::span<Math::Vector<2, T>> pairs(reinterpret_cast<Math::Vector<2, T>*>(buffer.data()), buffer.size() / 2);
-        Velora::fillElectricField(model, t, g, rowBegin, rowEnd, pairs);
-    });
+    if constexpr (std::is_same_v<Handle, velora_complete_dipole>) {
+        return planarGrid<Velora::CompleteDipoleBatch>(operation, handle, Velora::CompleteDipoleQuantity::electricField, t, grid, rowBegin, rowEnd, out, capacity);
+    } else {
+        return planarGrid<Velora::RetardedChargeBatch>(operation, handle, Velora::RetardedChargeQuantity::electricField, t, grid, rowBegin, rowEnd, out, capacity);
+    }
 }
 
 template <typename Handle, typename T>
 velora_status magneticGrid(const char* operation, const Handle* handle, double t, const velora_plane_grid* grid,
                            uint32_t rowBegin, uint32_t rowEnd, T* out, size_t capacity) noexcept {
-    return fillGrid(operation, handle, grid, out, capacity, [&](const auto& model, const Velora::PlaneGrid& g, std::span<T> buffer) {
-        Velora::fillMagneticField(model, t, g, rowBegin, rowEnd, buffer);
-    });
+    if constexpr (std::is_same_v<Handle, velora_complete_dipole>) {
+        return planarGrid<Velora::CompleteDipoleBatch>(operation, handle, Velora::CompleteDipoleQuantity::magneticField, t, grid, rowBegin, rowEnd, out, capacity);
+    } else {
+        return planarGrid<Velora::RetardedChargeBatch>(operation, handle, Velora::RetardedChargeQuantity::magneticField, t, grid, rowBegin, rowEnd, out, capacity);
+    }
 }
 
 // The three terms into three out-parameters.

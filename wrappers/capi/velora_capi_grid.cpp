@@ -55,9 +55,9 @@ Velora::ChargeSpaceQuantity chargeSpaceQuantity(const char* operation, velora_ch
     return static_cast<Velora::ChargeSpaceQuantity>(quantity - VELORA_CHARGE_MAGNETIC_FIELD_3D);
 }
 
-Velora::DipoleGridPlane gridPlane(const char* operation, velora_grid_plane plane, double height) {
-    if (plane == VELORA_PLANE_XZ) return Velora::DipoleGridPlane::xz();
-    if (plane == VELORA_PLANE_XY) return Velora::DipoleGridPlane::xy(height);
+Velora::GridPlane gridPlane(const char* operation, velora_grid_plane plane, double height) {
+    if (plane == VELORA_PLANE_XZ) return Velora::GridPlane::xz();
+    if (plane == VELORA_PLANE_XY) return Velora::GridPlane::xy(height);
     invalid(operation, "no grid plane " + std::to_string(plane));
 }
 
@@ -120,7 +120,7 @@ velora_status chargeGrid(const char* operation, const velora_charge_field* field
     VELORA_CAPI_BEGIN
     const Velora::ChargePlaneBatch batch(field->impl, chargePlaneQuantity(operation, quantity), t,
                                          Velora::Components{components});
-    *written = batch.overGrid(planeGrid(*grid), rowBegin, rowEnd, std::span<T>(out, capacity));
+    *written = batch.overGrid(Velora::GridPlane::xz(), planeGrid(*grid), rowBegin, rowEnd, std::span<T>(out, capacity));
     VELORA_CAPI_END
 }
 
