@@ -1,0 +1,20 @@
+#pragma once
+
+#include "complete/CompleteDipoleField.h"
+#include "grids/FieldGrid.h"
+#include "grids/GridWalk.h"
+#include "model/EMField.h"
+
+// The kernels the grid batches hand each run of the walk to: the results of one quantity at every
+// point of the run, on the SIMD target the library runs now, bit for bit the point queries'.
+namespace Velora::GridKernels {
+
+// A vector quantity of the dipole's radiation terms (not the intensity) at time t.
+void dipoleRun(const EMField& field, DipoleQuantity quantity, double t, const GridRun& run, Vec3* out) noexcept;
+// EMField::getIntensity.
+void intensityRun(const EMField& field, const GridRun& run, double* out) noexcept;
+// The complete dipole's total E (electric) or B.
+void completeDipoleRun(const CompleteDipoleField& field, bool electric, double t, const GridRun& run,
+                       Vec3* out) noexcept;
+
+}  // namespace Velora::GridKernels
