@@ -46,10 +46,13 @@ struct Avx2Lanes {
                             Avx2Lanes& cosLo) {
         const __m128i i = _mm256_cvttpd_epi32(index.v);
         const SinCosTable::Entries& t = SinCosTable::entries;
-        sinHi = _mm256_i32gather_pd(t.sinHi, i, 8);
-        sinLo = _mm256_i32gather_pd(t.sinLo, i, 8);
-        cosHi = _mm256_i32gather_pd(t.cosHi, i, 8);
-        cosLo = _mm256_i32gather_pd(t.cosLo, i, 8);
+        // The masked form with a defined source: GCC 12 warns that the plain one reads an undefined one.
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        sinHi = _mm256_mask_i32gather_pd(zero, t.sinHi, i, all, 8);
+        sinLo = _mm256_mask_i32gather_pd(zero, t.sinLo, i, all, 8);
+        cosHi = _mm256_mask_i32gather_pd(zero, t.cosHi, i, all, 8);
+        cosLo = _mm256_mask_i32gather_pd(zero, t.cosLo, i, all, 8);
     }
 };
 

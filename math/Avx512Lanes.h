@@ -47,12 +47,14 @@ struct Avx512Lanes {
     }
     friend void gatherTable(Avx512Lanes index, Avx512Lanes& sinHi, Avx512Lanes& sinLo, Avx512Lanes& cosHi,
                             Avx512Lanes& cosLo) {
-        const __m256i i = _mm512_cvttpd_epi32(index.v);
+        // The masked forms with a defined source: GCC 12 warns that the plain ones read undefined ones.
+        const __m256i i = _mm512_mask_cvttpd_epi32(_mm256_setzero_si256(), 0xff, index.v);
+        const __m512d zero = _mm512_setzero_pd();
         const SinCosTable::Entries& t = SinCosTable::entries;
-        sinHi = _mm512_i32gather_pd(i, t.sinHi, 8);
-        sinLo = _mm512_i32gather_pd(i, t.sinLo, 8);
-        cosHi = _mm512_i32gather_pd(i, t.cosHi, 8);
-        cosLo = _mm512_i32gather_pd(i, t.cosLo, 8);
+        sinHi = _mm512_mask_i32gather_pd(zero, 0xff, i, t.sinHi, 8);
+        sinLo = _mm512_mask_i32gather_pd(zero, 0xff, i, t.sinLo, 8);
+        cosHi = _mm512_mask_i32gather_pd(zero, 0xff, i, t.cosHi, 8);
+        cosLo = _mm512_mask_i32gather_pd(zero, 0xff, i, t.cosLo, 8);
     }
 };
 

@@ -146,15 +146,14 @@ void reduceFixed(double ax, int& quadrant, Fixed& f) {
     }
     // ax·2/π = q·2^-shift (mod 4).
     const int shift = 32 * (first + window) - e;
-    const auto bit = [&](int at) -> std::uint32_t {
-        return at >= 0 && at < 32 * (window + 2) ? (q[at / 32] >> (at % 32)) & 1 : 0;
+    const auto word = [&](int i) -> std::uint64_t { return i < window + 2 ? q[i] : 0; };
+    // 32 bits of q from bit `at` up (at ≥ 0: shift ≥ 351 and only ten words are read).
+    const auto bitsFrom = [&](int at) -> std::uint32_t {
+        const std::uint64_t two = word(at / 32) | (word(at / 32 + 1) << 32);
+        return static_cast<std::uint32_t>(two >> (at % 32));
     };
-    quadrant = static_cast<int>(bit(shift) | (bit(shift + 1) << 1));
-    for (int j = 0; j < limbs; ++j) {
-        std::uint32_t w = 0;
-        for (int b = 0; b < 32; ++b) w = (w << 1) | bit(shift - 1 - 32 * j - b);
-        f[j] = w;
-    }
+    quadrant = static_cast<int>(bitsFrom(shift) & 3);
+    for (int j = 0; j < limbs; ++j) f[j] = bitsFrom(shift - 32 * (j + 1));
 }
 
 // The remainder r = |x| - (4j + quadrant)·π/2 in [-π/4, π/4] as sign and magnitude.
@@ -197,7 +196,9 @@ void reduce(double ax, int& quadrant, double& hi, double& lo) noexcept {
 SinCos sinCos(double x) noexcept {
     const double ax = std::fabs(x);
     if (!(ax < std::numeric_limits<double>::infinity())) return {x - x, x - x};
-    if (ax == 0.0) return {x, 1.0};
+    // sin x rounds to x and cos x to 1 here (see the fast path's tiny limit); the fixed point below
+    // would not hold such small values.
+    if (ax < 0x1p-27) return {x, 1.0};
     int quadrant = 0;
     bool negative = false;
     Fixed r{};

@@ -31,13 +31,13 @@ double one(double x, double ax) noexcept {
     const Kernel::Parts parts = Kernel::prepare(r.rh, r.rl);
     const double q = Kernel::quadrantOf(r.k);
     const bool odd = Lanes::absOf(q) == 1.0;
+    // cos r where the quadrant swaps sine and cosine, else sin r: chosen by selects, not a branch
+    // the processor would mispredict on every other argument.
+    const bool useCos = odd == wantSin;
     double hi = 0.0;
     double lo = 0.0;
-    if (odd == wantSin) {
-        Kernel::cosOfR(parts, hi, lo);
-    } else {
-        Kernel::sinOfR(parts, hi, lo);
-    }
+    Kernel::ofR(parts, useCos ? parts.cosA : parts.sinA, useCos ? parts.cosALo : parts.sinALo,
+                useCos ? parts.sinA : parts.cosA, useCos ? parts.sinALo : parts.cosALo, useCos ? -1.0 : 1.0, hi, lo);
     if (!Kernel::decided(hi, lo)) {
         const SinCos exact = ExactSinCos::sinCos(x);
         return wantSin ? exact.sin : exact.cos;

@@ -2,12 +2,12 @@
 
 namespace Math::SinCosTable {
 
-// sin(i/256) and cos(i/256) for i = -202 … 202 as double-doubles, one array per part so that a vector
-// path can gather each part with one instruction. |r| ≤ π/4 after reduction puts round(256·r) in
-// -201 … 201; one more entry each side absorbs the reduction's rounding of its quotient.
-constexpr int halfCount = 202;
+// sin(i/512) and cos(i/512) for i = -403 … 403 as double-doubles, one array per part so that a vector
+// path can gather each part with one instruction (25.8 KB: within a first-level cache). |r| ≤ π/4
+// after reduction puts round(512·r) in -402 … 402; one more entry each side is spare.
+constexpr int halfCount = 403;
 constexpr int count = 2 * halfCount + 1;
-constexpr double step = 1.0 / 256.0;
+constexpr double step = 1.0 / 512.0;
 
 struct Entries {
     double sinHi[count];

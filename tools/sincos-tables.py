@@ -24,8 +24,8 @@ def fmtwords(W):
 W = words(2/pi, 56)
 P = words(pi/4, 12)
 cols = {k:[] for k in ("sinHi","sinLo","cosHi","cosLo")}
-for i in range(-202,203):
-    a = mpf(i)/256
+for i in range(-403,404):
+    a = mpf(i)/512
     s = mpmath.sin(a); c = mpmath.cos(a)
     sh = rnd(s,53); sl = rnd(s-sh,53); ch = rnd(c,53); cl = rnd(c-ch,53)
     cols["sinHi"].append(h(sh)); cols["sinLo"].append(h(sl)); cols["cosHi"].append(h(ch)); cols["cosLo"].append(h(cl))
