@@ -4,29 +4,97 @@
 #include <cstdint>
 
 #include "math/ForceInline.h"
+#include "math/SimdTarget.h"
 #include "math/SinCos.h"
+
+// The wide targets' copies are compiled under GCC's and clang's per-function target attributes. An
+// MSVC build has no such region: its copies compile for the baseline, with the same results.
+#if defined(VELORA_SIMD_X86_WIDE) && (defined(__GNUC__) || defined(__clang__))
+#define VELORA_GRID_KERNELS_WIDE 1
+#endif
 
 namespace Velora::GridKernels {
 
 namespace {
 
+// Scalar code everywhere, SSE2 on x86-64, NEON on arm64: each architecture's baseline.
 namespace baseline {
 #include "grids/GridKernels.inc"
 }  // namespace baseline
 
+#if defined(VELORA_GRID_KERNELS_WIDE)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+#include "grids/GridKernels.inc"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#endif
+namespace avx512 {
+#include "grids/GridKernels.inc"
+}  // namespace avx512
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+// One target's kernels.
+struct Kernels {
+    void (*dipole)(const EMField&, DipoleQuantity, double, const GridRun&, Vec3*) noexcept;
+    void (*intensity)(const EMField&, const GridRun&, double*) noexcept;
+    void (*completeDipole)(const CompleteDipoleField&, bool, double, const GridRun&, Vec3*) noexcept;
+};
+
+constexpr Kernels baselineKernels{baseline::dipoleRun, baseline::intensityRun, baseline::completeDipoleRun};
+#if defined(VELORA_GRID_KERNELS_WIDE)
+constexpr Kernels avx2Kernels{avx2::dipoleRun, avx2::intensityRun, avx2::completeDipoleRun};
+constexpr Kernels avx512Kernels{avx512::dipoleRun, avx512::intensityRun, avx512::completeDipoleRun};
+#endif
+
+// The copies for the target the library runs now, which a test may force.
+const Kernels& active() noexcept {
+#if defined(VELORA_GRID_KERNELS_WIDE)
+    switch (Math::activeSimdTarget()) {
+        case Math::SimdTarget::avx512:
+            return avx512Kernels;
+        case Math::SimdTarget::avx2:
+            return avx2Kernels;
+        default:
+            break;
+    }
+#endif
+    return baselineKernels;
+}
+
 }  // namespace
 
 void dipoleRun(const EMField& field, DipoleQuantity quantity, double t, const GridRun& run, Vec3* out) noexcept {
-    baseline::dipoleRun(field, quantity, t, run, out);
+    active().dipole(field, quantity, t, run, out);
 }
 
 void intensityRun(const EMField& field, const GridRun& run, double* out) noexcept {
-    baseline::intensityRun(field, run, out);
+    active().intensity(field, run, out);
 }
 
 void completeDipoleRun(const CompleteDipoleField& field, bool electric, double t, const GridRun& run,
                        Vec3* out) noexcept {
-    baseline::completeDipoleRun(field, electric, t, run, out);
+    active().completeDipole(field, electric, t, run, out);
 }
 
 }  // namespace Velora::GridKernels
