@@ -1,13 +1,14 @@
 #include "model/kernel/XZPlaneKernel.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 
 #include "math/ForceInline.h"
 #include "model/kernel/QuadrantMirror.h"
 
-#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
+#include "math/SimdTarget.h"
+
+#if defined(VELORA_SIMD_X86) && defined(__GNUC__)
 #define VELORA_XZ_KERNEL_X86 1
 #include <immintrin.h>
 // The vector types carry may_alias, which a template argument drops; nothing here reads them
@@ -69,7 +70,11 @@ struct Sse2 {
 #endif
 }  // namespace baseline
 
-#if defined(VELORA_XZ_KERNEL_X86)
+#if defined(VELORA_XZ_KERNEL_X86) && defined(VELORA_SIMD_X86_WIDE)
+#define VELORA_XZ_KERNEL_AVX2 1
+#endif
+
+#if defined(VELORA_XZ_KERNEL_AVX2)
 // Compiled for AVX2 and run only where the processor has it. AVX2 brings no fused multiply-add
 // with it, and -ffp-contract=off keeps the compiler from fusing anyway.
 #if defined(__clang__)
@@ -148,14 +153,19 @@ void run(CircleArc* arc, const Factors& factors, const Maps& maps) {
 #endif
 #endif
 
-void run(Path path, CircleArc* arc, const Factors& factors, const Maps& maps) {
+// The frame on the widest path the active SIMD target allows (Math::activeSimdTarget, which a
+// test may force): AVX2 for AVX2 and AVX-512, SSE2 for SSE2, scalar otherwise.
+void run(CircleArc* arc, const Factors& factors, const Maps& maps) {
     using namespace baseline;
-    switch (path) {
-#if defined(VELORA_XZ_KERNEL_X86)
-        case Path::avx2:
+    switch (Math::activeSimdTarget()) {
+#if defined(VELORA_XZ_KERNEL_AVX2)
+        case Math::SimdTarget::avx512:
+        case Math::SimdTarget::avx2:
             avx2::run(arc, factors, maps);
             return;
-        case Path::sse2:
+#endif
+#if defined(VELORA_XZ_KERNEL_X86)
+        case Math::SimdTarget::sse2:
             if (arc != nullptr) {
                 writeFrame<Sse2, true>(arc, factors, maps);
             } else {
@@ -173,38 +183,10 @@ void run(Path path, CircleArc* arc, const Factors& factors, const Maps& maps) {
     }
 }
 
-Path detectPath() noexcept {
-#if defined(VELORA_XZ_KERNEL_X86)
-    __builtin_cpu_init();
-    // Checks the operating system's support for the wide registers too.
-    return __builtin_cpu_supports("avx2") ? Path::avx2 : Path::sse2;
-#else
-    return Path::scalar;
-#endif
-}
-
-constexpr int notForced = -1;
-std::atomic<int> forced{notForced};
-
 }  // namespace
 
-Path bestPath() noexcept {
-    static const Path best = detectPath();
-    return best;
-}
+void writeAlongArc(CircleArc& arc, const Factors& factors, const Maps& maps) { run(&arc, factors, maps); }
 
-void forcePath(Path path) noexcept { forced.store(static_cast<int>(path), std::memory_order_relaxed); }
-void resetPath() noexcept { forced.store(notForced, std::memory_order_relaxed); }
-
-Path currentPath() noexcept {
-    const int path = forced.load(std::memory_order_relaxed);
-    return path == notForced ? bestPath() : static_cast<Path>(path);
-}
-
-void writeAlongArc(CircleArc& arc, const Factors& factors, const Maps& maps) {
-    run(currentPath(), &arc, factors, maps);
-}
-
-void writeAlongLine(const Factors& factors, const Maps& maps) { run(currentPath(), nullptr, factors, maps); }
+void writeAlongLine(const Factors& factors, const Maps& maps) { run(nullptr, factors, maps); }
 
 }  // namespace Velora::XZPlaneKernel

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "math/SimdTarget.h"
 #include "model/EMField.h"
 #include "model/kernel/XZPlaneKernel.h"
 #include "support/Bits.h"
@@ -155,27 +156,23 @@ TEST(AmplitudeSamplingErrors, IndexStepZeroIsRejectedByName) {
 
 namespace Kernel = Velora::XZPlaneKernel;
 
-// The paths this processor runs: the scalar one always, SSE2 on x86-64, AVX2 where present.
-std::vector<Kernel::Path> runnablePaths() {
-    std::vector<Kernel::Path> paths{Kernel::Path::scalar};
-    if (Kernel::bestPath() != Kernel::Path::scalar) paths.push_back(Kernel::Path::sse2);
-    if (Kernel::bestPath() == Kernel::Path::avx2) paths.push_back(Kernel::Path::avx2);
+// The SIMD targets this processor runs, each forced in turn: the scalar path always, SSE2 on x86-64,
+// AVX2 (which AVX-512 also runs) where present.
+std::vector<Math::SimdTarget> runnablePaths() {
+    std::vector<Math::SimdTarget> paths;
+    for (const Math::SimdTarget target : {Math::SimdTarget::scalar, Math::SimdTarget::sse2, Math::SimdTarget::avx2,
+                                          Math::SimdTarget::avx512, Math::SimdTarget::neon}) {
+        if (Math::simdTargetSupported(target)) paths.push_back(target);
+    }
     return paths;
 }
 
-const char* nameOf(Kernel::Path path) {
-    switch (path) {
-        case Kernel::Path::scalar: return "scalar";
-        case Kernel::Path::sse2: return "SSE2";
-        case Kernel::Path::avx2: return "AVX2";
-    }
-    return "?";
-}
+const char* nameOf(Math::SimdTarget path) { return Math::simdTargetName(path); }
 
 class ForcedPath {
 public:
-    explicit ForcedPath(Kernel::Path path) { Kernel::forcePath(path); }
-    ~ForcedPath() { Kernel::resetPath(); }
+    explicit ForcedPath(Math::SimdTarget path) { EXPECT_TRUE(Math::forceSimdTarget(path)); }
+    ~ForcedPath() { Math::resetSimdTarget(); }
     ForcedPath(const ForcedPath&) = delete;
     ForcedPath& operator=(const ForcedPath&) = delete;
 };
@@ -247,7 +244,7 @@ std::vector<Vec2> awkwardLine(std::size_t extra) {
 TEST(FrameKernel, EveryPathWritesTheSampledListsBitForBit) {
     const EMField fields[] = {field, EMField{WaveData{1.0, 1.0, 1.0}}, EMField{WaveData{0.0, 3.0, -2.0}},
                               EMField{WaveData{1e-200, 1e200, 1.0}}};
-    for (const Kernel::Path path : runnablePaths()) {
+    for (const Math::SimdTarget path : runnablePaths()) {
         const ForcedPath forced(path);
         for (std::size_t f = 0; f < std::size(fields); ++f) {
             for (const std::size_t extra : {0u, 1u, 2u, 3u, 5u, 1000u}) {
@@ -262,7 +259,7 @@ TEST(FrameKernel, EveryPathWritesTheSampledListsBitForBit) {
 
 // Through EMField, walking the arc: the line is the generator's, the maps the sampled lists'.
 TEST(FrameKernel, EveryPathWalksTheGeneratorsArc) {
-    for (const Kernel::Path path : runnablePaths()) {
+    for (const Math::SimdTarget path : runnablePaths()) {
         const ForcedPath forced(path);
         for (const bool phase : {true, false}) {
             const auto generator = phase ? &EMField::calculatePhaseLineQuarter : &EMField::calculateIntensityLineQuarter;
