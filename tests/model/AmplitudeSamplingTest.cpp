@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "math/SimdTarget.h"
 #include "model/EMField.h"
 #include "model/kernel/XZPlaneKernel.h"
 #include "support/Bits.h"
+#include "support/ForcedSimdTarget.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -156,26 +156,16 @@ TEST(AmplitudeSamplingErrors, IndexStepZeroIsRejectedByName) {
 
 namespace Kernel = Velora::XZPlaneKernel;
 
-// The SIMD targets this processor runs, each forced in turn: the scalar path always, SSE2 on x86-64,
-// AVX2 (which AVX-512 also runs) where present.
-std::vector<Math::SimdTarget> runnablePaths() {
-    std::vector<Math::SimdTarget> paths;
-    for (const Math::SimdTarget target : {Math::SimdTarget::scalar, Math::SimdTarget::sse2, Math::SimdTarget::avx2,
-                                          Math::SimdTarget::avx512, Math::SimdTarget::neon}) {
-        if (Math::simdTargetSupported(target)) paths.push_back(target);
-    }
-    return paths;
-}
+// Every SIMD target this processor runs, each forced in turn: the frame takes the scalar path, SSE2
+// on x86-64, and AVX2 for AVX2 and AVX-512.
+using VeloraTest::supportedSimdTargets;
+
+class ForcedPath : public VeloraTest::ForcedSimdTarget {
+public:
+    explicit ForcedPath(Math::SimdTarget path) : ForcedSimdTarget(path) { EXPECT_TRUE(ok()); }
+};
 
 const char* nameOf(Math::SimdTarget path) { return Math::simdTargetName(path); }
-
-class ForcedPath {
-public:
-    explicit ForcedPath(Math::SimdTarget path) { EXPECT_TRUE(Math::forceSimdTarget(path)); }
-    ~ForcedPath() { Math::resetSimdTarget(); }
-    ForcedPath(const ForcedPath&) = delete;
-    ForcedPath& operator=(const ForcedPath&) = delete;
-};
 
 using VeloraTest::sameBits;
 
@@ -244,7 +234,7 @@ std::vector<Vec2> awkwardLine(std::size_t extra) {
 TEST(FrameKernel, EveryPathWritesTheSampledListsBitForBit) {
     const EMField fields[] = {field, EMField{WaveData{1.0, 1.0, 1.0}}, EMField{WaveData{0.0, 3.0, -2.0}},
                               EMField{WaveData{1e-200, 1e200, 1.0}}};
-    for (const Math::SimdTarget path : runnablePaths()) {
+    for (const Math::SimdTarget path : supportedSimdTargets()) {
         const ForcedPath forced(path);
         for (std::size_t f = 0; f < std::size(fields); ++f) {
             for (const std::size_t extra : {0u, 1u, 2u, 3u, 5u, 1000u}) {
@@ -259,7 +249,7 @@ TEST(FrameKernel, EveryPathWritesTheSampledListsBitForBit) {
 
 // Through EMField, walking the arc: the line is the generator's, the maps the sampled lists'.
 TEST(FrameKernel, EveryPathWalksTheGeneratorsArc) {
-    for (const Math::SimdTarget path : runnablePaths()) {
+    for (const Math::SimdTarget path : supportedSimdTargets()) {
         const ForcedPath forced(path);
         for (const bool phase : {true, false}) {
             const auto generator = phase ? &EMField::calculatePhaseLineQuarter : &EMField::calculateIntensityLineQuarter;
