@@ -127,6 +127,14 @@ fuzz-test: deps
 	tests/fuzz/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=64
 	tests/fuzz/run-fuzz.sh build/fuzz-noasan $(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1048576
 
+# The long campaign, outside `make test`: the same two builds for FUZZ_LONG_SECONDS each (an hour by
+# default). New inputs stay in build/fuzz*/fuzz-corpus; `tests/fuzz/merge-corpus.sh` folds the ones
+# that add coverage into the committed corpus.
+FUZZ_LONG_SECONDS ?= 3600
+.PHONY: fuzz-long
+fuzz-long:
+	$(MAKE) fuzz-test FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
+
 # Line coverage of the native library by the native test suite, per file with the lines no test
 # reaches (gcc --coverage, gcovr). Fresh counters on every run.
 COVERAGE_PACKAGES := gcovr

@@ -62,6 +62,10 @@ env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/
     "$complete_dump" "$out/complete-numpy.json"
 rm -rf "$complete_dump"
 
+echo "== the slowest field-line calls the bounds accept, one call each" >&2
+"${pin[@]}" build/bench/bench/velora_bench_worst --benchmark_report_aggregates_only=true \
+    | tee "$out/worst-calls.txt" >&2
+
 if command -v dotnet >/dev/null; then
     echo "== managed boundary" >&2
     dotnet build bench/managed/VeloraBench.Managed.csproj -c Release --nologo -v quiet \

@@ -65,5 +65,7 @@ using (var projected = new ProjectedFieldsWrapper(1, 1, 1, 10, 20))
     Check("observation point y", 20 - Math.Sin(Math.PI / 6), p.Y, 1e-5);
 }
 
+SurfaceChecks.Run(Check);
+
 Console.WriteLine(failures == 0 ? "consumer smoke: all checks passed" : $"consumer smoke: {failures} checks failed");
 return failures == 0 ? 0 : 1;
