@@ -101,13 +101,16 @@ TEST(RefillAllocationFailure, GridFormsAllocateNothing) {
     const CompleteDipoleField dipole(WaveData{1.0, 6.283185307179586, 1.0});
     const RetardedChargeField charge(1.0, 1.0, 0.6, 1.0);
     const PlaneGrid grid{Vec2{-2.0, -2.0}, Vec2{0.1, 0.1}, 41, 41};
-    std::vector<Vec2> pairs(41 * 41);
+    std::vector<double> pairs(2 * 41 * 41);
     std::vector<double> values(41 * 41);
+    const GridPlane xz = GridPlane::xz();
+    const auto dipoleBatch = [&](CompleteDipoleQuantity q, Components c) { return CompleteDipoleBatch(dipole, q, 0.3, c); };
+    const auto chargeBatch = [&](RetardedChargeQuantity q, Components c) { return RetardedChargeBatch(charge, q, 1.1, c); };
     const std::function<void()> fills[] = {
-        [&] { fillElectricField(dipole, 0.3, grid, 0, 41, std::span<Vec2>(pairs)); },
-        [&] { fillMagneticField(dipole, 0.3, grid, 0, 41, std::span<double>(values)); },
-        [&] { fillElectricField(charge, 1.1, grid, 0, 41, std::span<Vec2>(pairs)); },
-        [&] { fillMagneticField(charge, 1.1, grid, 0, 41, std::span<double>(values)); },
+        [&] { dipoleBatch(CompleteDipoleQuantity::electricField, Components::xz()).overGrid(xz, grid, std::span(pairs)); },
+        [&] { dipoleBatch(CompleteDipoleQuantity::magneticField, Components::y()).overGrid(xz, grid, std::span(values)); },
+        [&] { chargeBatch(RetardedChargeQuantity::electricField, Components::xz()).overGrid(xz, grid, std::span(pairs)); },
+        [&] { chargeBatch(RetardedChargeQuantity::magneticField, Components::y()).overGrid(xz, grid, std::span(values)); },
     };
     for (std::size_t k = 0; k < std::size(fills); ++k) {
         withAllocationFailureAfter(0, fills[k]);
