@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "math/ForceInline.h"
+#include "math/SimdRegion.h"
 #include "math/SimdTarget.h"
 #include "math/SinCos.h"
 
@@ -23,35 +24,17 @@ namespace baseline {
 }  // namespace baseline
 
 #if defined(VELORA_GRID_KERNELS_WIDE)
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+VELORA_SIMD_REGION_AVX2_BEGIN
 namespace avx2 {
 #include "grids/GridKernels.inc"
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VELORA_SIMD_REGION_END
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+VELORA_SIMD_REGION_AVX512_BEGIN
 namespace avx512 {
 #include "grids/GridKernels.inc"
 }  // namespace avx512
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VELORA_SIMD_REGION_END
 #endif
 
 // One target's kernels.

@@ -116,14 +116,19 @@ class Frame:
         self.phase(t)
         self.field()
 
-    def magnetic_frame(self, t):
-        """B_y = ((−x)·k)·f with k = ((ω·ω)·p0) / ((c·c)·r²); zero where r = 0."""
+    def squared_factor(self):
+        """x·x, r² = (z·z + 0) + x·x and k = ((ω·ω)·p0) / ((c·c)·r²), the factor of B and the intensity."""
         np.multiply(self.x, self.x, out=self.xx)
         np.multiply(self.z, self.z, out=self.r2)
         np.add(self.r2, self.xx, out=self.r2)
         np.multiply(SPEED * SPEED, self.r2, out=self.k)
-        with np.errstate(divide="ignore", invalid="ignore"):
+        with np.errstate(divide="ignore"):
             np.divide((OMEGA * OMEGA) * P0, self.k, out=self.k)
+
+    def magnetic_frame(self, t):
+        """B_y = ((−x)·k)·f; zero where r = 0."""
+        self.squared_factor()
+        with np.errstate(invalid="ignore"):
             np.negative(self.x, out=self.ax)
             np.multiply(self.ax, self.k, out=self.ax)
         if self.origin is None:
@@ -149,13 +154,9 @@ class Frame:
         np.multiply(self.az, self.f, out=self.ez)
 
     def intensity_frame(self, t):
-        """((0 + x·x)·(k·k))·0.5 with k = ((ω·ω)·p0) / ((c·c)·r²); no time, no test for r = 0."""
-        np.multiply(self.x, self.x, out=self.xx)
-        np.multiply(self.z, self.z, out=self.r2)
-        np.add(self.r2, self.xx, out=self.r2)
-        np.multiply(SPEED * SPEED, self.r2, out=self.k)
-        with np.errstate(divide="ignore", invalid="ignore"):
-            np.divide((OMEGA * OMEGA) * P0, self.k, out=self.k)
+        """((0 + x·x)·(k·k))·0.5; no time, no test for r = 0."""
+        self.squared_factor()
+        with np.errstate(invalid="ignore"):
             np.multiply(self.k, self.k, out=self.k)
             np.multiply(self.xx, self.k, out=self.ex)
         np.multiply(self.ex, 0.5, out=self.ex)

@@ -6,6 +6,7 @@
 #include "math/ForceInline.h"
 #include "model/kernel/QuadrantMirror.h"
 
+#include "math/SimdRegion.h"
 #include "math/SimdTarget.h"
 
 #if defined(VELORA_SIMD_X86) && defined(__GNUC__)
@@ -77,12 +78,7 @@ struct Sse2 {
 #if defined(VELORA_XZ_KERNEL_AVX2)
 // Compiled for AVX2 and run only where the processor has it. AVX2 brings no fused multiply-add
 // with it, and -ffp-contract=off keeps the compiler from fusing anyway.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+VELORA_SIMD_REGION_AVX2_BEGIN
 namespace avx2 {
 #include "model/kernel/XZPlaneFormulas.inc"
 
@@ -146,11 +142,7 @@ void run(CircleArc* arc, const Factors& factors, const Maps& maps) {
     }
 }
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VELORA_SIMD_REGION_END
 #endif
 
 // The frame on the widest path the active SIMD target allows (Math::activeSimdTarget, which a

@@ -131,31 +131,35 @@ std::vector<std::size_t> indices(std::size_t n) {
     return all;
 }
 
+// One batch over the whole grid, in double and float, against the point operation at every point.
+void expectDipoleGrid(const PlaneGrid& grid, const GridPlane& plane, DipoleQuantity quantity, double t,
+                      const std::string& label) {
+    const DipoleBatch batch(dipole, quantity, t);
+    const std::size_t n = batch.valuesPerPoint();
+    const auto points = static_cast<std::size_t>(grid.pointCount());
+    std::vector<double> values(points * n, -7.0);
+    std::vector<float> narrowed(points * n, -7.0f);
+    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(values)));
+    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(narrowed)));
+    const auto point = dipolePoint(quantity, t);
+    expectMatches(
+        values, narrowed, points, n, indices(n),
+        [&](std::size_t k) {
+            const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
+                                      static_cast<std::uint32_t>(k / grid.columns));
+            return point(plane.position(p));
+        },
+        label + ", quantity " + std::to_string(static_cast<int>(quantity)) + ", t " + std::to_string(t) + ", " +
+            std::to_string(grid.columns) + " columns, " +
+            (plane.isXZ() ? "XZ" : "XY at " + std::to_string(plane.height())));
+}
+
 TEST(FieldGrid, DipoleGridsRepeatThePointOperationsBitForBit) {
-    const GridPlane planes[] = {GridPlane::xz(), GridPlane::xy(0.0), GridPlane::xy(-1.5),
-                                      GridPlane::xy(nan)};
+    const GridPlane planes[] = {GridPlane::xz(), GridPlane::xy(0.0), GridPlane::xy(-1.5), GridPlane::xy(nan)};
     for (const PlaneGrid& grid : testGrids()) {
         for (const GridPlane& plane : planes) {
             for (const DipoleQuantity quantity : dipoleQuantities) {
-                for (const double t : {0.0, 2.75}) {
-                    const DipoleBatch batch(dipole, quantity, t);
-                    const std::size_t n = batch.valuesPerPoint();
-                    const auto points = static_cast<std::size_t>(grid.pointCount());
-                    std::vector<double> values(points * n, -7.0);
-                    std::vector<float> narrowed(points * n, -7.0f);
-                    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(values)));
-                    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(narrowed)));
-                    const auto point = dipolePoint(quantity, t);
-                    expectMatches(
-                        values, narrowed, points, n, indices(n),
-                        [&](std::size_t k) {
-                            const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
-                                                      static_cast<std::uint32_t>(k / grid.columns));
-                            const Vec3 at = plane.isXZ() ? Vec3{p[0], 0.0, p[1]} : Vec3{p[0], p[1], plane.height()};
-                            return point(at);
-                        },
-                        "quantity " + std::to_string(static_cast<int>(quantity)) + ", t " + std::to_string(t));
-                }
+                for (const double t : {0.0, 2.75}) expectDipoleGrid(grid, plane, quantity, t, "active target");
             }
         }
     }
@@ -179,25 +183,7 @@ TEST(FieldGrid, DipoleGridsOnEverySimdTargetAreThePointQueries) {
         for (const PlaneGrid& grid : grids) {
             for (const GridPlane& plane : planes) {
                 for (const DipoleQuantity quantity : dipoleQuantities) {
-                    const double t = 2.75;
-                    const DipoleBatch batch(dipole, quantity, t);
-                    const std::size_t n = batch.valuesPerPoint();
-                    const auto points = static_cast<std::size_t>(grid.pointCount());
-                    std::vector<double> values(points * n, -7.0);
-                    std::vector<float> narrowed(points * n, -7.0f);
-                    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(values)));
-                    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(narrowed)));
-                    const auto point = dipolePoint(quantity, t);
-                    expectMatches(
-                        values, narrowed, points, n, indices(n),
-                        [&](std::size_t k) {
-                            const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
-                                                      static_cast<std::uint32_t>(k / grid.columns));
-                            return point(plane.position(p));
-                        },
-                        std::string(Math::simdTargetName(target)) + ", quantity " +
-                            std::to_string(static_cast<int>(quantity)) + ", " + std::to_string(grid.columns) +
-                            " columns, " + (plane.isXZ() ? "XZ" : "XY at " + std::to_string(plane.height())));
+                    expectDipoleGrid(grid, plane, quantity, 2.75, Math::simdTargetName(target));
                 }
             }
         }
