@@ -47,10 +47,10 @@ template <typename T>
 std::size_t CompleteDipoleBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
                                           std::uint32_t rowEnd, std::span<T> out) const {
     const bool electric = quantity == CompleteDipoleQuantity::electricField;
-    return fillGrid<Vec3>("CompleteDipoleBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
-                          [&](const GridRun& run, Vec3* results) {
-                              GridKernels::completeDipoleRun(field, electric, t, run, results);
-                          });
+    return fillGrid<3>("CompleteDipoleBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+                       [&](const GridRun& run, RunValues<3>& values) {
+                           GridKernels::completeDipoleRun(field, electric, t, selection, run, values);
+                       });
 }
 
 template std::size_t CompleteDipoleBatch::overGrid<double>(GridPlane, const PlaneGrid&, std::uint32_t, std::uint32_t,
@@ -68,14 +68,14 @@ template <typename T>
 std::size_t RetardedChargeBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
                                           std::uint32_t rowEnd, std::span<T> out) const {
     const bool electric = quantity == RetardedChargeQuantity::electricField;
-    return fillGrid<Vec3>("RetardedChargeBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
-                          [&](const GridRun& run, Vec3* results) {
+    return fillGrid<3>("RetardedChargeBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
+                          [&](const GridRun& run, RunValues<3>& values) {
                               std::array<Vec3, gridRunLength> positions;
                               std::array<RetardedChargeField::Fields, gridRunLength> fields;
                               for (std::uint32_t m = 0; m < run.length; ++m) positions[m] = run.position(m);
                               field.fields(t, std::span<const Vec3>(positions.data(), run.length), fields);
                               for (std::uint32_t m = 0; m < run.length; ++m) {
-                                  results[m] = electric ? fields[m].electric : fields[m].magnetic;
+                                  values.set(m, electric ? fields[m].electric : fields[m].magnetic);
                               }
                           });
 }

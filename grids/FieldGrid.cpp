@@ -12,6 +12,18 @@ namespace Velora {
 
 namespace {
 
+double component(double v, std::size_t) noexcept { return v; }
+
+template <std::size_t N>
+double component(const Math::Vector<N, double>& v, std::size_t i) noexcept {
+    return v[i];
+}
+
+template <typename R>
+inline constexpr std::size_t dimensionOfResult = 1;
+template <std::size_t N>
+inline constexpr std::size_t dimensionOfResult<Math::Vector<N, double>> = N;
+
 // f evaluated at every grid point, through the one walk. The run's points, mapped by `at` (to a
 // position in space, say), are made into a small buffer first and then evaluated from it: a field
 // evaluated at a position just computed ties each point to the next, while from the buffer the
@@ -22,12 +34,12 @@ std::size_t writeGrid(const char* operation, const ComponentSelection& selection
                       F f) {
     using Point = decltype(at(std::declval<const GridRun&>(), 0u));
     using Result = decltype(f(std::declval<const Point&>()));
-    return fillGrid<Result>(operation, selection, plane, grid, rowBegin, rowEnd, out,
-                            [&](const GridRun& run, Result* results) {
-                                std::array<Point, gridRunLength> points;
-                                for (std::uint32_t m = 0; m < run.length; ++m) points[m] = at(run, m);
-                                for (std::uint32_t m = 0; m < run.length; ++m) results[m] = f(points[m]);
-                            });
+    return fillGrid<dimensionOfResult<Result>>(operation, selection, plane, grid, rowBegin, rowEnd, out,
+                                               [&](const GridRun& run, auto& values) {
+                                                   std::array<Point, gridRunLength> points;
+                                                   for (std::uint32_t m = 0; m < run.length; ++m) points[m] = at(run, m);
+                                                   for (std::uint32_t m = 0; m < run.length; ++m) values.set(m, f(points[m]));
+                                               });
 }
 
 template <typename T, typename F>
@@ -36,7 +48,10 @@ std::size_t writePositions(const char* operation, const ComponentSelection& sele
     const std::size_t n = selection.count();
     checkPositions(operation, positions.size(), out.size() / n);
     T* const base = out.data();
-    for (std::size_t k = 0; k < positions.size(); ++k) storeComponents(f(positions[k]), selection, base + k * n);
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const auto result = f(positions[k]);
+        for (std::size_t c = 0; c < n; ++c) base[k * n + c] = static_cast<T>(component(result, selection[c]));
+    }
     return positions.size();
 }
 
@@ -117,16 +132,16 @@ std::size_t DipoleBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::u
                                   std::uint32_t rowEnd, std::span<T> out) const {
     constexpr const char* operation = "DipoleBatch::overGrid";
     if (quantity == DipoleQuantity::intensity) {
-        return fillGrid<double>(operation, selection, plane, grid, rowBegin, rowEnd, out,
-                                [&](const GridRun& run, double* results) {
-                                    GridKernels::intensityRun(field, run, results);
-                                });
+        return fillGrid<1>(operation, selection, plane, grid, rowBegin, rowEnd, out,
+                           [&](const GridRun& run, RunValues<1>& values) {
+                               GridKernels::intensityRun(field, run, values);
+                           });
     }
     // The constructor has refused a quantity outside the enumeration.
-    return fillGrid<Vec3>(operation, selection, plane, grid, rowBegin, rowEnd, out,
-                          [&](const GridRun& run, Vec3* results) {
-                              GridKernels::dipoleRun(field, quantity, t, run, results);
-                          });
+    return fillGrid<3>(operation, selection, plane, grid, rowBegin, rowEnd, out,
+                       [&](const GridRun& run, RunValues<3>& values) {
+                           GridKernels::dipoleRun(field, quantity, t, selection, run, values);
+                       });
 }
 
 template <typename T>

@@ -18,6 +18,9 @@ namespace Velora::GridKernels {
 
 namespace {
 
+// The component sets the kernels are compiled for, as masks (bit i: component i).
+constexpr std::uint32_t xzComponents = 0b101u, yComponent = 0b010u, allComponents = 0b111u;
+
 // Scalar code everywhere, SSE2 on x86-64, NEON on arm64: each architecture's baseline.
 namespace baseline {
 #include "grids/GridKernels.inc"
@@ -39,9 +42,10 @@ VELORA_SIMD_REGION_END
 
 // One target's kernels.
 struct Kernels {
-    void (*dipole)(const EMField&, DipoleQuantity, double, const GridRun&, Vec3*) noexcept;
-    void (*intensity)(const EMField&, const GridRun&, double*) noexcept;
-    void (*completeDipole)(const CompleteDipoleField&, bool, double, const GridRun&, Vec3*) noexcept;
+    void (*dipole)(const EMField&, DipoleQuantity, double, std::uint32_t, const GridRun&, RunValues<3>&) noexcept;
+    void (*intensity)(const EMField&, const GridRun&, RunValues<1>&) noexcept;
+    void (*completeDipole)(const CompleteDipoleField&, bool, double, std::uint32_t, const GridRun&,
+                           RunValues<3>&) noexcept;
 };
 
 constexpr Kernels baselineKernels{baseline::dipoleRun, baseline::intensityRun, baseline::completeDipoleRun};
@@ -65,19 +69,29 @@ const Kernels& active() noexcept {
     return baselineKernels;
 }
 
-}  // namespace
-
-void dipoleRun(const EMField& field, DipoleQuantity quantity, double t, const GridRun& run, Vec3* out) noexcept {
-    active().dipole(field, quantity, t, run, out);
+// The narrowest component set a kernel is compiled for that holds every selected component.
+std::uint32_t computedComponents(const ComponentSelection& selection) noexcept {
+    std::uint32_t mask = 0;
+    for (std::size_t c = 0; c < selection.count(); ++c) mask |= 1u << selection[c];
+    if ((mask & ~xzComponents) == 0) return xzComponents;
+    if (mask == yComponent) return yComponent;
+    return allComponents;
 }
 
-void intensityRun(const EMField& field, const GridRun& run, double* out) noexcept {
+}  // namespace
+
+void dipoleRun(const EMField& field, DipoleQuantity quantity, double t, const ComponentSelection& selection,
+               const GridRun& run, RunValues<3>& out) noexcept {
+    active().dipole(field, quantity, t, computedComponents(selection), run, out);
+}
+
+void intensityRun(const EMField& field, const GridRun& run, RunValues<1>& out) noexcept {
     active().intensity(field, run, out);
 }
 
-void completeDipoleRun(const CompleteDipoleField& field, bool electric, double t, const GridRun& run,
-                       Vec3* out) noexcept {
-    active().completeDipole(field, electric, t, run, out);
+void completeDipoleRun(const CompleteDipoleField& field, bool electric, double t, const ComponentSelection& selection,
+                       const GridRun& run, RunValues<3>& out) noexcept {
+    active().completeDipole(field, electric, t, computedComponents(selection), run, out);
 }
 
 }  // namespace Velora::GridKernels

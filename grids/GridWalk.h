@@ -50,33 +50,47 @@ void walkGridRows(const PlaneGrid& grid, GridPlane plane, std::uint32_t rowBegin
     }
 }
 
+// A kernel's results for one run, component by component: component[c][m] is component c of the
+// run's m-th point. Contiguous runs of one component, so that a vectorised kernel stores whole
+// vectors of them.
+template <std::size_t Dimension>
+struct RunValues {
+    std::array<std::array<double, gridRunLength>, Dimension> component;
+
+    void set(std::uint32_t m, const Math::Vector<Dimension, double>& v) noexcept {
+        for (std::size_t c = 0; c < Dimension; ++c) component[c][m] = v[c];
+    }
+    void set(std::uint32_t m, double v) noexcept
+        requires(Dimension == 1)
+    {
+        component[0][m] = v;
+    }
+};
+
 namespace detail {
 
-inline double component(double v, std::size_t) noexcept { return v; }
-
-template <std::size_t N>
-double component(const Math::Vector<N, double>& v, std::size_t i) noexcept {
-    return v[i];
+// The selected components of a run's values, side by side for each point; N known to the compiler,
+// so that the interleaving loop vectorises.
+template <std::size_t N, typename T, std::size_t Dimension>
+void storeRun(const RunValues<Dimension>& values, const ComponentSelection& selection, std::uint32_t length,
+              T* destination) noexcept {
+    std::array<const double*, N> from;
+    for (std::size_t c = 0; c < N; ++c) from[c] = values.component[selection[c]].data();
+    for (std::uint32_t m = 0; m < length; ++m) {
+        for (std::size_t c = 0; c < N; ++c) destination[m * N + c] = static_cast<T>(from[c][m]);
+    }
 }
 
 }  // namespace detail
 
-// The selected components of one result, side by side from `out`, each narrowed to T by the
-// IEEE conversion (round to nearest).
-template <typename T, typename R>
-void storeComponents(const R& result, const ComponentSelection& selection, T* out) noexcept {
-    for (std::size_t c = 0; c < selection.count(); ++c) {
-        out[c] = static_cast<T>(detail::component(result, selection[c]));
-    }
-}
-
 // The grid contract every model's grid call keeps: one quantity over rows [rowBegin, rowEnd) of a
 // grid in `plane`, the selected components of each point side by side, row by row into out (point
-// (i, j) at ((j − rowBegin)·columns + i)·selection.count()). Rows outside the grid
-// (std::invalid_argument) and a destination too short for them (std::length_error) are refused
-// before anything is written. kernel(run, results) writes the model's result R for each point of
-// the run to results[0, run.length); this stores them. Returns the number of points written.
-template <typename R, typename T, typename Kernel>
+// (i, j) at ((j − rowBegin)·columns + i)·selection.count()), each narrowed to T by the IEEE
+// conversion (round to nearest). Rows outside the grid (std::invalid_argument) and a destination
+// too short for them (std::length_error) are refused before anything is written.
+// kernel(run, values) writes the model's result for every point of the run to values (a
+// RunValues<Dimension>); this stores the selected components. Returns the number of points written.
+template <std::size_t Dimension, typename T, typename Kernel>
 std::size_t fillGrid(const char* operation, const ComponentSelection& selection, GridPlane plane,
                      const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd, std::span<T> out,
                      Kernel&& kernel) {
@@ -84,11 +98,17 @@ std::size_t fillGrid(const char* operation, const ComponentSelection& selection,
     // Room counted in whole points, so that no product of counts can overflow.
     const std::size_t points = checkGridRows(operation, grid, rowBegin, rowEnd, out.size() / n);
     T* const base = out.data();
-    std::array<R, gridRunLength> results;
+    RunValues<Dimension> values;
     walkGridRows(grid, plane, rowBegin, rowEnd, [&](const GridRun& run) {
-        kernel(run, results.data());
+        kernel(run, values);
         T* const destination = base + run.offset * n;
-        for (std::uint32_t m = 0; m < run.length; ++m) storeComponents(results[m], selection, destination + m * n);
+        if (n == 1) {
+            detail::storeRun<1>(values, selection, run.length, destination);
+        } else if (n == 2) {
+            detail::storeRun<2>(values, selection, run.length, destination);
+        } else {
+            detail::storeRun<3>(values, selection, run.length, destination);
+        }
     });
     return points;
 }
