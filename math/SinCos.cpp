@@ -15,8 +15,8 @@ using Kernel = Lanes::SinCosKernel<double>;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // |x| reduced for the fast path: Cody–Waite up to 2^20, the exact reduction beyond.
-Kernel::Reduced reduceScalar(double ax) noexcept {
-    if (ax <= Kernel::codyWaiteLimit) return Kernel::reduce(ax);
+inline Kernel::Reduced reduceScalar(double ax) noexcept {
+    if (ax <= Kernel::codyWaiteLimit) [[likely]] return Kernel::reduce(ax);
     int quadrant = 0;
     Kernel::Reduced r;
     ExactSinCos::reduce(ax, quadrant, r.rh, r.rl);
@@ -34,10 +34,12 @@ double one(double x, double ax) noexcept {
     // cos r where the quadrant swaps sine and cosine, else sin r: chosen by selects, not a branch
     // the processor would mispredict on every other argument.
     const bool useCos = odd == wantSin;
+    using Lanes::select;
     double hi = 0.0;
     double lo = 0.0;
-    Kernel::ofR(parts, useCos ? parts.cosA : parts.sinA, useCos ? parts.cosALo : parts.sinALo,
-                useCos ? parts.sinA : parts.cosA, useCos ? parts.sinALo : parts.cosALo, useCos ? -1.0 : 1.0, hi, lo);
+    Kernel::ofR(parts, select(useCos, parts.cosA, parts.sinA), select(useCos, parts.cosALo, parts.sinALo),
+                select(useCos, parts.sinA, parts.cosA), select(useCos, parts.sinALo, parts.cosALo),
+                select(useCos, -1.0, 1.0), hi, lo);
     if (!Kernel::decided(hi, lo)) {
         const SinCos exact = ExactSinCos::sinCos(x);
         return wantSin ? exact.sin : exact.cos;

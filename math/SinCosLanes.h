@@ -19,24 +19,24 @@ inline void sincosGroup(const L (&x)[n], L (&s)[n], L (&c)[n]) {
     using K = Lanes::SinCosKernel<L>;
     using Mask = decltype(L(1.0) < L(1.0));
     Mask inRange[n];
-    typename K::Reduced r[n];
+    L q[n];
     typename K::Parts parts[n];
     L sh[n], sl[n], ch[n], cl[n];
     for (int j = 0; j < n; ++j) {
         const L ax = absOf(x[j]);
         inRange[j] = (L(K::tinyLimit) <= ax) & (ax <= L(K::codyWaiteLimit));
         // Lanes out of range compute on 1 instead, so nothing there can index the table out of bounds.
-        r[j] = K::reduce(select(inRange[j], ax, L(1.0)));
+        const typename K::Reduced r = K::reduce(select(inRange[j], ax, L(1.0)));
+        q[j] = K::quadrantOf(r.k);
+        parts[j] = K::prepare(r.rh, r.rl);
     }
-    for (int j = 0; j < n; ++j) parts[j] = K::prepare(r[j].rh, r[j].rl);
     for (int j = 0; j < n; ++j) K::sinOfR(parts[j], sh[j], sl[j]);
     for (int j = 0; j < n; ++j) K::cosOfR(parts[j], ch[j], cl[j]);
     unsigned bad = 0;
     for (int j = 0; j < n; ++j) {
         const Mask ok = inRange[j] & K::decided(sh[j], sl[j]) & K::decided(ch[j], cl[j]);
-        const L q = K::quadrantOf(r[j].k);
-        s[j] = xorSign(K::sinOfQuadrant(q, sh[j], ch[j]), x[j]);
-        c[j] = K::cosOfQuadrant(q, sh[j], ch[j]);
+        s[j] = xorSign(K::sinOfQuadrant(q[j], sh[j], ch[j]), x[j]);
+        c[j] = K::cosOfQuadrant(q[j], sh[j], ch[j]);
         bad |= (~maskBits(ok) & ((1u << L::width) - 1)) << (j * L::width);
     }
     if (bad == 0) return;

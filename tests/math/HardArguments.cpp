@@ -53,7 +53,8 @@ std::vector<double> HardArguments::nearMultiplesInEveryBinade() {
     withNeighbours(out, -0x1.6ac5b262ca1ffp+849);
 #if defined(VELORA_TEST_QUAD_REFERENCE)
     for (int e = 53; e <= 1023; ++e) {
-        // a = 2^(e-52)·2/π mod 1 to quad precision, from the bits of 2/π after bit e-52.
+        // a = 2^(e-52)·2/π mod 1 to quad precision, from the bits of 2/π after bit e-52 (the
+        // library's table serves only to place the arguments; the quad reference checks them).
         const int skip = e - 52;
         Quad a = 0;
         for (int j = 0; j < 5; ++j) {
