@@ -31,7 +31,42 @@ managed-test: deps
 	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
 	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
 
-test: native-test sanitize-test thread-test managed-test demo-test viewer-test fuzz-test cross-test package-test
+test: native-test sanitize-test thread-test managed-test demo-test viewer-test fuzz-test cross-test package-test python-test
+
+# The Python package velora (python/): the extension and the reference module its tests compare
+# against, built with CMake in build/python with the package's Python files laid beside, and
+# pytest with Debian's interpreter (the python3 first on PATH may have no NumPy; -P keeps the
+# source folder, which has no extension, off sys.path). Then the package
+# as a user gets it, offline: a wheel through the PEP 517 backend and `pip install ./python` (with
+# its build isolation, from Debian's wheels), each into a throw-away folder whose velora the
+# equality tests then import.
+PYTHON := /usr/bin/python3
+PYTHON_PACKAGES := python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed \
+  python3-zarr python3-matplotlib python3-setuptools python3-wheel python3-build python3-pip \
+  python3-setuptools-whl python3-wheel-whl
+PYTHON_SITE := $(CURDIR)/build/python/site
+.PHONY: python-build python-test python-package-test
+python-build: deps
+	@tools/ensure-packages.sh $(PYTHON_PACKAGES)
+	cmake -S python -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORA_PYTHON_TESTING=ON \
+	  -DPython_EXECUTABLE=$(PYTHON)
+	cmake --build build/python -j 6
+	cp python/velora/*.py python/velora/*.pyi python/velora/py.typed $(PYTHON_SITE)/velora/
+
+python-test: python-build python-package-test
+	cd python && PYTHONPATH=$(PYTHON_SITE) $(PYTHON) -P -m pytest -q
+
+python-package-test: python-build
+	rm -rf build/python/dist build/python/wheel-site build/python/pip-site
+	CMAKE_BUILD_PARALLEL_LEVEL=6 $(PYTHON) -m build --wheel --no-isolation --outdir build/python/dist python
+	$(PYTHON) -m pip install --no-deps --no-index --target build/python/wheel-site build/python/dist/velora-*.whl
+	@# pip's isolated build environment, filled from Debian's wheels of setuptools and wheel.
+	PIP_NO_INDEX=1 PIP_FIND_LINKS=/usr/share/python-wheels CMAKE_BUILD_PARALLEL_LEVEL=6 \
+	  $(PYTHON) -m pip install --no-deps --target build/python/pip-site ./python
+	for site in wheel-site pip-site; do \
+	  cd $(CURDIR)/python && VELORA_EXPECT_PACKAGE=$(CURDIR)/build/python/$$site \
+	    PYTHONPATH=$(CURDIR)/build/python/$$site:$(PYTHON_SITE) $(PYTHON) -P -m pytest -q tests/test_equality.py || exit 1; \
+	done
 
 # The native suites cross-built for Windows x64 (mingw-w64, run under Wine in a prefix of the build
 # tree's own) and Linux arm64 (run under qemu-user). GoogleTest is compiled for each from Debian's
@@ -150,7 +185,7 @@ coverage: deps
 
 # The hot paths against NumPy, the memory floor and the bare boundary crossing, built in Release;
 # prints one table with the machine it ran on. Never part of `make test`.
-bench: deps
+bench: deps python-build
 	@tools/ensure-packages.sh $(BENCH_PACKAGES)
 	bench/run.sh
 

@@ -103,14 +103,15 @@ TEST(RefillAllocationFailure, GridFormsAllocateNothing) {
     const PlaneGrid grid{Vec2{-2.0, -2.0}, Vec2{0.1, 0.1}, 41, 41};
     std::vector<double> pairs(2 * 41 * 41);
     std::vector<double> values(41 * 41);
-    const GridPlane xz = GridPlane::xz();
-    const auto dipoleBatch = [&](CompleteDipoleQuantity q, Components c) { return CompleteDipoleBatch(dipole, q, 0.3, c); };
-    const auto chargeBatch = [&](RetardedChargeQuantity q, Components c) { return RetardedChargeBatch(charge, q, 1.1, c); };
+    const CompleteDipoleBatch dipoleE(dipole, CompleteDipoleQuantity::electricField, 0.3, Components::xz());
+    const CompleteDipoleBatch dipoleB(dipole, CompleteDipoleQuantity::magneticField, 0.3, Components::y());
+    const RetardedChargeBatch chargeE(charge, RetardedChargeQuantity::electricField, 1.1, Components::xz());
+    const RetardedChargeBatch chargeB(charge, RetardedChargeQuantity::magneticField, 1.1, Components::y());
     const std::function<void()> fills[] = {
-        [&] { dipoleBatch(CompleteDipoleQuantity::electricField, Components::xz()).overGrid(xz, grid, std::span(pairs)); },
-        [&] { dipoleBatch(CompleteDipoleQuantity::magneticField, Components::y()).overGrid(xz, grid, std::span(values)); },
-        [&] { chargeBatch(RetardedChargeQuantity::electricField, Components::xz()).overGrid(xz, grid, std::span(pairs)); },
-        [&] { chargeBatch(RetardedChargeQuantity::magneticField, Components::y()).overGrid(xz, grid, std::span(values)); },
+        [&] { dipoleE.overGrid(GridPlane::xz(), grid, std::span<double>(pairs)); },
+        [&] { dipoleB.overGrid(GridPlane::xz(), grid, std::span<double>(values)); },
+        [&] { chargeE.overGrid(GridPlane::xz(), grid, std::span<double>(pairs)); },
+        [&] { chargeB.overGrid(GridPlane::xz(), grid, std::span<double>(values)); },
     };
     for (std::size_t k = 0; k < std::size(fills); ++k) {
         withAllocationFailureAfter(0, fills[k]);
