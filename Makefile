@@ -10,20 +10,15 @@ BENCH_PACKAGES := libbenchmark-dev python3-numpy chromium
 deps:
 	@tools/ensure-packages.sh $(NATIVE_PACKAGES)
 
+# Each native suite is one CMake workflow (configure, build, test; CMakePresets.json).
 native-test: deps
-	cmake --preset dev
-	cmake --build --preset dev
-	ctest --preset dev
+	cmake --workflow --preset dev
 
 sanitize-test: deps
-	cmake --preset sanitize
-	cmake --build --preset sanitize
-	ctest --preset sanitize
+	cmake --workflow --preset sanitize
 
 thread-test: deps
-	cmake --preset tsan
-	cmake --build --preset tsan
-	ctest --preset tsan
+	cmake --workflow --preset tsan
 
 # The .NET library builds the native one itself (CMake's release preset); the console project
 # proves that a project referencing only ManagedWrappers.csproj runs with no set-up.
@@ -78,12 +73,11 @@ cross-test: win-x64-test linux-arm64-test
 
 win-x64-test: deps
 	@tools/ensure-packages.sh $(CROSS_PACKAGES)
-	cmake --preset win-x64
-	cmake --build --preset win-x64
+	cmake --workflow --preset win-x64-build
 	WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --init
 	@# Under load Wine now and then loses a test process as it starts (no output at all; the test
 	@# passes when run again), so a test gets a second run there; a real failure fails both.
-	rc=0; ctest --preset win-x64 -j 8 --repeat until-pass:2 || rc=$$?; \
+	rc=0; ctest --preset win-x64 --repeat until-pass:2 || rc=$$?; \
 	  WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --stop; exit $$rc
 
 # Remakes the golden file of result bits from this machine, which must be linux-x64: every other
@@ -97,9 +91,7 @@ golden: deps
 
 linux-arm64-test: deps
 	@tools/ensure-packages.sh $(CROSS_PACKAGES)
-	cmake --preset linux-arm64
-	cmake --build --preset linux-arm64
-	ctest --preset linux-arm64 -j 8
+	cmake --workflow --preset linux-arm64
 
 # One NuGet package with the native library of every platform built here (linux-x64, linux-arm64,
 # win-x64) in build/packages/; package-test checks its contents and runs a program that knows the
@@ -155,10 +147,8 @@ FUZZ_SECONDS ?= 60
 .PHONY: fuzz-test
 fuzz-test: deps
 	@tools/ensure-packages.sh $(FUZZ_PACKAGES)
-	cmake --preset fuzz
-	cmake --build --preset fuzz
-	cmake --preset fuzz-noasan
-	cmake --build --preset fuzz-noasan
+	cmake --workflow --preset fuzz
+	cmake --workflow --preset fuzz-noasan
 	tests/fuzz/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=64
 	tests/fuzz/run-fuzz.sh build/fuzz-noasan $(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1048576
 
@@ -176,12 +166,12 @@ COVERAGE_PACKAGES := gcovr
 .PHONY: coverage
 coverage: deps
 	@tools/ensure-packages.sh $(COVERAGE_PACKAGES)
-	cmake --preset coverage
-	cmake --build --preset coverage
-	find build/coverage -name '*.gcda' -delete
-	ctest --preset coverage
+	@# The counters are written only when the tests run, so clearing them first is enough.
+	[ ! -d build/coverage ] || find build/coverage -name '*.gcda' -delete
+	cmake --workflow --preset coverage
 	gcovr --root . --object-directory build/coverage -j 4 \
-	  --filter 'math/' --filter 'model/' --filter 'facade/' --filter 'wrappers/capi/' --print-summary
+	  --filter 'math/' --filter 'model/' --filter 'complete/' --filter 'grids/' --filter 'lines/' --filter 'facade/' \
+	  --filter 'wrappers/capi/' --print-summary
 
 # The hot paths against NumPy, the memory floor and the bare boundary crossing, built in Release;
 # prints one table with the machine it ran on. Never part of `make test`.

@@ -27,6 +27,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 using VeloraTest::bits;
 using VeloraTest::LinesSnapshot;
+using VeloraTest::sameBits;
 
 // How far the field at the midpoint of each chord of a line turns away from the chord, beyond what
 // the polyline's own turning there explains: the sine of the angle between chord and field, less
@@ -59,8 +60,6 @@ bool onEdge(Vec2 p, Vec2 min, Vec2 max) {
     return std::abs(p[0] - min[0]) <= slack || std::abs(p[0] - max[0]) <= slack || std::abs(p[1] - min[1]) <= slack ||
            std::abs(p[1] - max[1]) <= slack;
 }
-
-bool sameBits(Vec2 a, Vec2 b) { return bits(a[0]) == bits(b[0]) && bits(a[1]) == bits(b[1]); }
 
 // A wavelength of 1 at unit speed; the view spans four, from the dipole out into the radiation zone.
 class DipoleLines : public ::testing::Test {
