@@ -83,7 +83,8 @@ struct SinCosKernel {
     // The pieces both sin r and cos r are built from.
     struct Parts {
         V sinA, sinALo, cosA, cosALo;  // table
-        V sinZ, sinZLo;                // sin z
+        V z, z1, z2;                   // z = rh - a, and its Veltkamp halves z1 + z2 = z
+        V sinZm;                       // sin z - z, with z's low part zl folded in
         V cosZm1;                      // cos z - 1
     };
 
@@ -92,12 +93,16 @@ struct SinCosKernel {
         const V i = roundToInteger(rh * V(512.0));
         Parts t;
         gatherTable(i + V(double(SinCosTable::halfCount)), t.sinA, t.sinALo, t.cosA, t.cosALo);
-        V zh, zl;
-        twoSum(rh - i * V(SinCosTable::step), rl, zh, zl);
+        // rh - a is exact and, unless 0, a multiple of rh's ulp, so at least |rl|: FastTwoSum holds.
+        V zl;
+        fastTwoSum(rh - i * V(SinCosTable::step), rl, t.z, zl);
+        const V zh = t.z;
         const V p = zh * zh;
-        // sin z = z - z³/6 + z⁵/120 - z⁷/5040, with sin(zh + zl) ≈ sin zh + zl·(1 - zh²/2).
+        // sin z = z - z³/6 + z⁵/120 - z⁷/5040, with sin(zh + zl) ≈ sin zh + zl·(1 - zh²/2). The
+        // part beyond zh stays one double: it only ever meets products already exact in zh.
         const V sinTail = zh * (p * (V(-0x1.5555555555555p-3) + p * (V(0x1.1111111111111p-7) + p * V(-0x1.a01a01a01a01ap-13))));
-        fastTwoSum(zh, zl + (sinTail - (zl * p) * V(0.5)), t.sinZ, t.sinZLo);
+        t.sinZm = zl + (sinTail - (zl * p) * V(0.5));
+        split(zh, t.z1, t.z2);
         // cos z - 1 = -z²/2 + z⁴/24 - z⁶/720, z²/2 = zh²/2 + zh·zl to the precision kept.
         t.cosZm1 = (p * p) * (V(0x1.5555555555555p-5) + p * V(-0x1.6c16c16c16c17p-10)) - (p * V(0.5) + zh * zl);
         return t;
@@ -105,13 +110,19 @@ struct SinCosKernel {
 
     // Both results have one shape, p + (p·(cos z - 1) + sign·q·sin z): sin r with p = sin a,
     // q = cos a, sign = 1; cos r with p = cos a, q = sin a, sign = -1 (a sign change is exact).
+    // q·sin z = q1·z1 + (q2·z1 + q·(z2 + (sin z - z)) + qLo·z) with q = q1 + q2 split like z: q1·z1
+    // has 26 × 26 bits and is exact, the rest is at most 2^-22.4 of it and needs only doubles. The
+    // polynomial thus stays off the chain that leads to the exact product.
     static void ofR(const Parts& t, V p, V pLo, V q, V qLo, V sign, V& hi, V& lo) {
         using namespace DoubleDouble;
-        V qh, ql, s1, e1;
-        twoProduct(q, t.sinZ, qh, ql);
-        ql = ql + (q * t.sinZLo + qLo * t.sinZ);
-        twoSum(p, sign * qh, s1, e1);
-        fastTwoSum(s1, p * t.cosZm1 + ((e1 + pLo) + sign * ql), hi, lo);
+        V q1, q2, s1, e1;
+        split(q, q1, q2);
+        const V m = sign * (q1 * t.z1);
+        const V mLo = (q2 * t.z1 + q * (t.z2 + t.sinZm)) + qLo * t.z;
+        // |p| ≥ |m|: sin(2^-9) > 2^-10·(1 + 2^-25) for sin r with a ≠ 0, p = 0 for a = 0, and
+        // cos a > 0.7 > sin a·2^-10 for cos r. So FastTwoSum is exact.
+        fastTwoSum(p, m, s1, e1);
+        fastTwoSum(s1, p * t.cosZm1 + ((e1 + pLo) + sign * mLo), hi, lo);
     }
 
     static void sinOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.sinA, t.sinALo, t.cosA, t.cosALo, V(1.0), hi, lo); }
@@ -122,7 +133,7 @@ struct SinCosKernel {
     // to the neighbour on lo's side: 2^(e-53) for hi in ±[2^e, 2^(e+1)), or 2^(e-54) below a power
     // of two, which is taken on both sides there.
     static auto decided(V hi, V lo) {
-        const V eps = absOf(hi) * V(0x1p-69) + V(0x1p-130);
+        const V eps = absOf(hi) * V(0x1p-68) + V(0x1p-130);
         const V binade = binadeOf(hi);
         const V halfGap = select(absOf(hi) == binade, binade * V(0x1p-54), binade * V(0x1p-53));
         return absOf(lo) + eps < halfGap;
