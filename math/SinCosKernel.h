@@ -70,10 +70,11 @@ struct SinCosKernel {
         using namespace DoubleDouble;
         const V k = roundToInteger(ax * V(0x1.45f306dc9c883p-1));  // 2/π
         const V t1 = ax - k * V(0x1.921fb54400000p+0);
-        V a, ea, b, eb;
-        twoSum(t1, V(0.0) - k * V(0x1.0b4611a600000p-34), a, ea);
-        twoSum(a, V(0.0) - k * V(0x1.3198a2e000000p-69), b, eb);
-        const V low = (ea + eb) - k * V(0x1.b839a252049c1p-104);
+        // k·(P2 + P3) as u + ul beside t1, so only one TwoSum lies on the chain from t1.
+        V u, ul, b, eb;
+        fastTwoSum(k * V(0x1.0b4611a600000p-34), k * V(0x1.3198a2e000000p-69), u, ul);
+        twoSum(t1, V(0.0) - u, b, eb);
+        const V low = (eb - ul) - k * V(0x1.b839a252049c1p-104);
         Reduced r;
         r.k = k;
         twoSum(b, low, r.rh, r.rl);
@@ -133,7 +134,7 @@ struct SinCosKernel {
     // to the neighbour on lo's side: 2^(e-53) for hi in ±[2^e, 2^(e+1)), or 2^(e-54) below a power
     // of two, which is taken on both sides there.
     static auto decided(V hi, V lo) {
-        const V eps = absOf(hi) * V(0x1p-68) + V(0x1p-130);
+        const V eps = absOf(hi) * V(0x1p-68) + V(0x1p-117);
         const V binade = binadeOf(hi);
         const V halfGap = select(absOf(hi) == binade, binade * V(0x1p-54), binade * V(0x1p-53));
         return absOf(lo) + eps < halfGap;
