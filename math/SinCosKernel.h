@@ -84,8 +84,9 @@ struct SinCosKernel {
     // The pieces both sin r and cos r are built from.
     struct Parts {
         V sinA, sinALo, cosA, cosALo;  // table
-        V z, z1, z2;                   // z = rh - a, and its Veltkamp halves z1 + z2 = z
-        V sinZm;                       // sin z - z, with z's low part zl folded in
+        V z, z1;                       // z = rh - a, and its Veltkamp high half
+        V zLow;                        // z2 = z - z1 plus zl's share of sin z: zl·(1 - z²/2)
+        V sinTail;                     // sin z - z - zl·(1 - z²/2) ≈ -z³/6
         V cosZm1;                      // cos z - 1
     };
 
@@ -95,39 +96,43 @@ struct SinCosKernel {
         Parts t;
         gatherTable(i + V(double(SinCosTable::halfCount)), t.sinA, t.sinALo, t.cosA, t.cosALo);
         // rh - a is exact and, unless 0, a multiple of rh's ulp, so at least |rl|: FastTwoSum holds.
-        V zl;
+        V zl, z2;
         fastTwoSum(rh - i * V(SinCosTable::step), rl, t.z, zl);
         const V zh = t.z;
         const V p = zh * zh;
-        // sin z = z - z³/6 + z⁵/120 - z⁷/5040, with sin(zh + zl) ≈ sin zh + zl·(1 - zh²/2). The
-        // part beyond zh stays one double: it only ever meets products already exact in zh.
-        const V sinTail = zh * (p * (V(-0x1.5555555555555p-3) + p * (V(0x1.1111111111111p-7) + p * V(-0x1.a01a01a01a01ap-13))));
-        t.sinZm = zl + (sinTail - (zl * p) * V(0.5));
-        split(zh, t.z1, t.z2);
+        const V p2 = p * p;
+        // sin z = z - z³/6 + z⁵/120 - z⁷/5040 (Estrin's order: a shorter chain than Horner's), with
+        // sin(zh + zl) ≈ sin zh + zl·(1 - zh²/2). Beyond zh all of it stays in doubles: it only
+        // ever meets products that are exact in z1.
+        t.sinTail = (zh * p) * ((V(-0x1.5555555555555p-3) + p * V(0x1.1111111111111p-7)) + p2 * V(-0x1.a01a01a01a01ap-13));
+        split(zh, t.z1, z2);
+        t.zLow = z2 + (zl - (zl * p) * V(0.5));
         // cos z - 1 = -z²/2 + z⁴/24 - z⁶/720, z²/2 = zh²/2 + zh·zl to the precision kept.
-        t.cosZm1 = (p * p) * (V(0x1.5555555555555p-5) + p * V(-0x1.6c16c16c16c17p-10)) - (p * V(0.5) + zh * zl);
+        t.cosZm1 = p2 * (V(0x1.5555555555555p-5) + p * V(-0x1.6c16c16c16c17p-10)) - (p * V(0.5) + zh * zl);
         return t;
     }
 
-    // Both results have one shape, p + (p·(cos z - 1) + sign·q·sin z): sin r with p = sin a,
-    // q = cos a, sign = 1; cos r with p = cos a, q = sin a, sign = -1 (a sign change is exact).
-    // q·sin z = q1·z1 + (q2·z1 + q·(z2 + (sin z - z)) + qLo·z) with q = q1 + q2 split like z: q1·z1
-    // has 26 × 26 bits and is exact, the rest is at most 2^-22.4 of it and needs only doubles. The
-    // polynomial thus stays off the chain that leads to the exact product.
-    static void ofR(const Parts& t, V p, V pLo, V q, V qLo, V sign, V& hi, V& lo) {
+    // Both results have one shape, p + (p·(cos z - 1) + q·sin z): sin r with p = sin a, q = cos a;
+    // cos r with p = cos a, q = -sin a (the caller negates, which is exact). q·sin z = q1·z1 +
+    // ((q2·z1 + qLo·z) + q·(zLow + sinTail)) with q = q1 + q2 split like z: q1·z1 has 26 × 26 bits
+    // and is exact, the rest is at most 2^-22.4 of it and needs only doubles. The polynomial enters
+    // last, so its chain overlaps the exact product's.
+    static void ofR(const Parts& t, V p, V pLo, V q, V qLo, V& hi, V& lo) {
         using namespace DoubleDouble;
         V q1, q2, s1, e1;
         split(q, q1, q2);
-        const V m = sign * (q1 * t.z1);
-        const V mLo = (q2 * t.z1 + q * (t.z2 + t.sinZm)) + qLo * t.z;
+        const V m = q1 * t.z1;
+        const V mLo = (q2 * t.z1 + qLo * t.z) + q * (t.zLow + t.sinTail);
         // |p| ≥ |m|: sin(2^-9) > 2^-10·(1 + 2^-25) for sin r with a ≠ 0, p = 0 for a = 0, and
         // cos a > 0.7 > sin a·2^-10 for cos r. So FastTwoSum is exact.
         fastTwoSum(p, m, s1, e1);
-        fastTwoSum(s1, p * t.cosZm1 + ((e1 + pLo) + sign * mLo), hi, lo);
+        fastTwoSum(s1, ((e1 + pLo) + p * t.cosZm1) + mLo, hi, lo);
     }
 
-    static void sinOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.sinA, t.sinALo, t.cosA, t.cosALo, V(1.0), hi, lo); }
-    static void cosOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.cosA, t.cosALo, t.sinA, t.sinALo, V(-1.0), hi, lo); }
+    static void sinOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.sinA, t.sinALo, t.cosA, t.cosALo, hi, lo); }
+    static void cosOfR(const Parts& t, V& hi, V& lo) {
+        ofR(t, t.cosA, t.cosALo, V(0.0) - t.sinA, V(0.0) - t.sinALo, hi, lo);
+    }
 
     // Ziv's test: true when hi is the correctly rounded value of every y with |y - (hi + lo)| ≤ the
     // bound above. hi is nearest to hi + lo, so it suffices that |lo| + eps stays below half the gap
