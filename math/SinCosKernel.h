@@ -16,34 +16,41 @@
 //  1. |x| = k·π/2 + r, |r| ≤ π/4 (+2^-32), r = rh + rl a double-double (Cody and Waite, "Software
 //     Manual for the Elementary Functions", 1980, with π/2 in four pieces; Payne–Hanek beyond 2^20).
 //  2. r = a + z with a = i/512 from the table (sin a, cos a to 2^-106) and |z| ≤ 2^-10.
-//  3. sin z = z + z³·P(z²) with z in double-double and the small polynomial in double; cos z - 1 =
-//     -z²/2 + z⁴·Q(z²) in a single double (it is below 2^-21, so its rounding is below 2^-74).
+//  3. sin z = z + z³·P(z²) with z = zh + zl and the small polynomial in double; cos z - 1 = -z²/2 +
+//     z⁴·Q(z²) in a single double (it is below 2^-21, so its rounding is below 2^-74).
 //  4. sin r = sin a + (cos a·sin z + sin a·(cos z - 1)), cos r = cos a + (cos a·(cos z - 1) -
-//     sin a·sin z): the products with sin z in double-double, those with cos z - 1 in double.
+//     sin a·sin z). The product q·sin z (q = cos a or -sin a) needs one exact product only: with
+//     Veltkamp's halves q = q1 + q2 and zh = z1 + z2 (26 bits each), q1·z1 is exact and all the rest
+//     of q·sin z is below 2^-22.4 of it, so doubles carry it. No fused multiply-add anywhere.
 //  5. Ziv's rounding test on hi + lo with the error bound below; undecided lanes go to the exact path.
 //
 // Error bound (relative to the result y; 2^-53 per rounding):
-//  - reduction, |x| ≤ 2^20: k·P1, k·P2, k·P3 are exact (P1…P3 have ≤ 32 bits, |k| < 2^20), x - k·P1
-//    is exact, the two TwoSums are exact; the low sum (ea + eb) - k·P4 adds ≤ 2^-104·|r| + 2^-136 and
-//    π/2 - (P1 + P2 + P3 + P4) < 2^-160 adds |k|·2^-160 < 2^-140. Beyond 2^20 the exact reduction is
-//    within 2^-105·|r|. So |rh + rl - r| ≤ 2^-103·|r| + 2^-135.
-//  - table: 2^-106 relative per entry. z = rh - a is exact (Sterbenz, or a = 0); the TwoSum with rl
-//    leaves |zl| ≤ 2^-53·|zh|.
-//  - sin z: the tail zh·(p·P(p)) ≈ -z³/6 has |tail| ≤ 2^-22.58·|z| and ≤ 5 roundings plus the
-//    constants' (< 2^-50.7 relative): ≤ 2^-73.3·|z|; the zl·(-z²/2) term and two additions:
-//    ≤ 2^-74.5·|z|; dropping z⁹/9!: ≤ 2^-98·|z|. So sin z is within 2^-72.7·|z|.
+//  - reduction, |x| ≤ 2^20 (so |k| < 2^19.4): k·P1, k·P2, k·P3 are exact (P1…P3 have ≤ 32 bits),
+//    x - k·P1 is exact, u + ul = k·P2 + k·P3 by FastTwoSum (|k·P2| ≥ |k·P3|) and b + eb = t1 - u by
+//    TwoSum are exact. |ul| ≤ 2^-68, |eb| ≤ 2^-53·|b|, |k·P4| ≤ 2^-83.8, so the low sum
+//    (eb - ul) - k·P4 adds ≤ 2^-105·|b| + 2^-119.8; π/2 - (P1 + P2 + P3 + P4) < 2^-160 adds < 2^-140;
+//    the last TwoSum is exact. Beyond 2^20 the exact reduction is within 2^-105·|r|. So
+//    |rh + rl - r| ≤ 2^-103·|r| + 2^-119, which reaches y at most the same (|r| ≤ 1.13·|y|).
+//  - table: 2^-106 relative per entry. z = rh - a is exact (Sterbenz, or a = 0), and the FastTwoSum
+//    with rl leaves |zl| ≤ 2^-53·|zh|. The splits are exact: |z2| ≤ 2^-27·|zh|, |q2| ≤ 2^-27·|q|.
+//  - sin z - zh = z2 + zl·(1 - z²/2) + tail: the tail (zh·p)·P(p) ≈ -z³/6 is ≤ 2^-22.58·|z| with
+//    ≤ 6.1 roundings' worth of relative error including the constants' (≤ 2^-50.4): ≤ 2^-73·|z|;
+//    zLow rounds at ≤ 2^-80·|z|, zLow + tail at ≤ 2^-75.5·|z|; dropping z⁹/9!, zl·z⁴/24 and zl²:
+//    ≤ 2^-97·|z|. So w = fl(zLow + tail) is within 2^-72.7·|z| of sin z - z1.
+//  - q·sin z = q1·z1 + mLo: q·w rounds at ≤ 2^-75.5·|q·z|, q2·z1 + qLo·z at ≤ 2^-79, the sum mLo
+//    (≤ 2^-22.4·|q·z|) at ≤ 2^-75.4, and qLo·w is dropped: ≤ 2^-75.5. With w's error:
+//    m + mLo is within 2^-72.7 + 3·2^-75.5 + 2^-75.4 + 2^-79 < 2^-72·|q·z| of q·sin z.
 //  - cos z - 1 (c, |c| ≤ 2^-21): p = fl(zh²), the sum and the halving's input each err ≤ 2^-53
 //    relative, zh·zl carries the cross term, z⁴·Q is ≤ 2^-44.6 with error ≤ 2^-97, dropping z⁸/8!
-//    ≤ 2^-95: c is within 2^-51·|c| ≤ 2^-72.
-//  - step 4, sin: the double-double product cos a·sin z errs 2^-102 relative; sin a·c in double errs
-//    ≤ (2^-72 + 2^-74 rounding + 2^-74 from dropping sin a's low part)·|sin a| ≤ 2^-71.6·|sin a|; the
-//    low sum rounds once at the scale of sin a·c: ≤ 2^-73·|y|. For i ≠ 0, |y| ≥ |sin a|/2 and
-//    |cos a·z| ≤ |y|, so sin r is within 2^-72.7 + 2^-70.6 + 2^-73 < 2^-70 of |y|; for i = 0 the
-//    steps add nothing to sin z.
-//  - step 4, cos: |y| ≥ 0.7, cos a·c errs ≤ 2^-71.6, sin a·sin z ≤ 2^-80, the low sum ≤ 2^-73: within
-//    2^-70.9·|y|.
-//  Sum: |hi + lo - y| ≤ 2^-70·|y| + 2^-135 (the reduction's absolute part passes through with a
-//  factor ≤ 1). The test uses eps = 2^-69·|hi| + 2^-130, over twice that.
+//    ≤ 2^-95: c is within 2^-51·|c| ≤ 2^-72. p·c then errs ≤ (2^-72 + 2^-74 rounding + 2^-74 from
+//    dropping p's low part)·|p| ≤ 2^-71.6·|p|.
+//  - the sum: p + m = s1 + e1 exactly by FastTwoSum (|p| ≥ |m|, see ofR); ((e1 + pLo) + p·c) + mLo
+//    rounds at ≤ 2^-105·|p|, 2^-74·|p|, and 2^-74·|p| + 2^-75.4·|q·z|; the last FastTwoSum is exact.
+//  - sin r: for i ≠ 0, |y| ≥ |sin a|/2 and |cos a·z| ≤ |y|; for i = 0, p = 0 and |q·z| = |z| ≤
+//    (1 + 2^-21)·|y|. Within 2^-72·|y| + 2·(2^-71.6 + 2^-73)·|y| + table and reduction < 2^-69.7·|y|.
+//  - cos r: |y| ≥ 0.7, so |p| ≤ 1.43·|y| and |q·z| ≤ 2^-10.4·|y|: within 2^-70.6·|y|.
+//  Sum: |hi + lo - y| ≤ 2^-69.7·|y| + 2^-119. The test uses eps = 2^-68·|hi| + 2^-117, over twice
+//  that; a result below about 2^-63 in magnitude therefore always goes to the exact path.
 namespace Math::Lanes {
 
 template <class V>
