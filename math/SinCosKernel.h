@@ -29,10 +29,11 @@
 //    x - k·P1 is exact, u + ul = k·P2 + k·P3 by FastTwoSum (|k·P2| ≥ |k·P3|) and b + eb = t1 - u by
 //    TwoSum are exact. |ul| ≤ 2^-68, |eb| ≤ 2^-53·|b|, |k·P4| ≤ 2^-83.8, so the low sum
 //    (eb - ul) - k·P4 adds ≤ 2^-105·|b| + 2^-119.8; π/2 - (P1 + P2 + P3 + P4) < 2^-160 adds < 2^-140;
-//    the last TwoSum is exact. Beyond 2^20 the exact reduction is within 2^-105·|r|. So
-//    |rh + rl - r| ≤ 2^-103·|r| + 2^-119, which reaches y at most the same (|r| ≤ 1.13·|y|).
-//  - table: 2^-106 relative per entry. z = rh - a is exact (Sterbenz, or a = 0), and the FastTwoSum
-//    with rl leaves |zl| ≤ 2^-53·|zh|. The splits are exact: |z2| ≤ 2^-27·|zh|, |q2| ≤ 2^-27·|q|.
+//    the pair (b, low) is returned as it is. Beyond 2^20 the exact reduction is within 2^-105·|r|.
+//    So |rh + rl - r| ≤ 2^-103·|r| + 2^-119, which reaches y at most the same (|r| ≤ 1.13·|y|).
+//  - table: 2^-106 relative per entry. i = round(512·rh), so |rh - a| ≤ 2^-10, and z = rh - a is
+//    exact (Sterbenz, or a = 0); the TwoSum with rl is exact and leaves |zl| ≤ 2^-53·|zh|, with
+//    |z| ≤ 2^-10 + 2^-51 (rl's size), which changes none of the margins below. The splits are exact: |z2| ≤ 2^-27·|zh|, |q2| ≤ 2^-27·|q|.
 //  - sin z - zh = z2 + zl·(1 - z²/2) + tail: the tail (zh·p)·P(p) ≈ -z³/6 is ≤ 2^-22.58·|z| with
 //    ≤ 6.1 roundings' worth of relative error including the constants' (≤ 2^-50.4): ≤ 2^-73·|z|;
 //    zLow rounds at ≤ 2^-80·|z|, zLow + tail at ≤ 2^-75.5·|z|; dropping z⁹/9!, zl·z⁴/24 and zl²:
@@ -63,7 +64,7 @@ struct SinCosKernel {
 
     struct Reduced {
         V k;  // multiple of π/2, integer valued
-        V rh, rl;
+        V rh, rl;  // r = rh + rl, |rl| ≤ 2^-52·|rh| + 2^-67 (not renormalised: prepare() does that)
     };
 
     // Rounds to the nearest integer: exact for |v| < 2^51.
@@ -84,7 +85,8 @@ struct SinCosKernel {
         const V low = (eb - ul) - k * V(0x1.b839a252049c1p-104);
         Reduced r;
         r.k = k;
-        twoSum(b, low, r.rh, r.rl);
+        r.rh = b;
+        r.rl = low;
         return r;
     }
 
@@ -102,9 +104,11 @@ struct SinCosKernel {
         const V i = roundToInteger(rh * V(512.0));
         Parts t;
         gatherTable(i + V(double(SinCosTable::halfCount)), t.sinA, t.sinALo, t.cosA, t.cosALo);
-        // rh - a is exact and, unless 0, a multiple of rh's ulp, so at least |rl|: FastTwoSum holds.
+        // rh - a is exact: a = 0, or |a| ≥ 2^-9 and |rh - a| ≤ 2^-10 ≤ |a|/2 (Sterbenz). One TwoSum
+        // with rl both renormalises the reduction's pair and gives z; i comes from rh alone, so the
+        // table lookup need not wait for that sum.
         V zl, z2;
-        fastTwoSum(rh - i * V(SinCosTable::step), rl, t.z, zl);
+        twoSum(rh - i * V(SinCosTable::step), rl, t.z, zl);
         const V zh = t.z;
         const V p = zh * zh;
         const V p2 = p * p;
