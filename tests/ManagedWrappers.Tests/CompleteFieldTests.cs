@@ -13,7 +13,7 @@ public class CompleteFieldTests
 
     private static Vec3 NativeDipoleE(CompleteDipoleField d, double x, double z)
     {
-        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_electric_field(d.GetInstance(), Tt, x, 0, z, out Vec3 v));
+        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_field_electric_field(d.GetInstance(), Tt, x, 0, z, out Vec3 v));
         return v;
     }
 
@@ -26,21 +26,21 @@ public class CompleteFieldTests
         PointF managed = dipole.ElectricField(Tt, Xx, Zz);
         FloatAssert.Same((float)e.X, managed.X);
         FloatAssert.Same((float)e.Z, managed.Y);
-        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_magnetic_field(dipole.GetInstance(), Tt, Xx, 0, Zz, out Vec3 b));
+        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_field_magnetic_field(dipole.GetInstance(), Tt, Xx, 0, Zz, out Vec3 b));
         FloatAssert.Same((float)b.Y, dipole.MagneticField(Tt, Xx, Zz));
-        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_stream_function(dipole.GetInstance(), Tt, Xx, Zz, out double psi));
+        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_field_stream_function(dipole.GetInstance(), Tt, Xx, Zz, out double psi));
         Assert.Equal(psi, dipole.StreamFunction(Tt, Xx, Zz));
 
-        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_electric_field(charge.GetInstance(), Tt, Xx, 0, Zz, out e));
+        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_field_electric_field(charge.GetInstance(), Tt, Xx, 0, Zz, out e));
         managed = charge.ElectricField(Tt, Xx, Zz);
         FloatAssert.Same((float)e.X, managed.X);
         FloatAssert.Same((float)e.Z, managed.Y);
-        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_magnetic_field(charge.GetInstance(), Tt, Xx, 0, Zz, out b));
+        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_field_magnetic_field(charge.GetInstance(), Tt, Xx, 0, Zz, out b));
         FloatAssert.Same((float)b.Y, charge.MagneticField(Tt, Xx, Zz));
-        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_retarded_time(charge.GetInstance(), Tt, Xx, 0, Zz, out double tr));
+        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_field_retarded_time(charge.GetInstance(), Tt, Xx, 0, Zz, out double tr));
         Assert.Equal(tr, charge.RetardedTime(Tt, Xx, Zz));
         Assert.True(tr < Tt);
-        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_z_coordinate(charge.GetInstance(), Tt, out double zc));
+        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_field_z_coordinate(charge.GetInstance(), Tt, out double zc));
         FloatAssert.Same((float)zc, charge.ZCoordinate(Tt));
     }
 
@@ -50,7 +50,7 @@ public class CompleteFieldTests
         using var dipole = new CompleteDipoleField(3.0, 1.5);
         using var api = new VeloraAPI();
         api.SetWaveData(3.0, 1.5);
-        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_electric_field_terms(
+        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_field_electric_field_terms(
             dipole.GetInstance(), Tt, Xx, 0.3, Zz, out _, out _, out Vec3 radiation));
         Vec3 facade = Native.Query(api, NativeMethods.velora_api_get_electric_field, Tt, Xx, 0.3, Zz);
         Assert.Equal((facade.X, facade.Y, facade.Z), (radiation.X, radiation.Y, radiation.Z));

@@ -29,28 +29,28 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
 
     private static IntPtr Create(double circularFrequency, double speed, double amplitudeDipoleMoment)
     {
-        Ensure(velora_complete_dipole_create(circularFrequency, speed, amplitudeDipoleMoment, out IntPtr dipole));
+        Ensure(velora_complete_dipole_field_create(circularFrequency, speed, amplitudeDipoleMoment, out IntPtr dipole));
         return dipole;
     }
 
     /// <summary>The electric field (E_x, E_z) at the XZ point (x, z) and time t.</summary>
     public PointF ElectricField(double t, double x, double z)
     {
-        Ensure(velora_complete_dipole_electric_field(GetInstance(), t, x, 0.0, z, out Vec3 e));
+        Ensure(velora_complete_dipole_field_electric_field(GetInstance(), t, x, 0.0, z, out Vec3 e));
         return new PointF((float)e.X, (float)e.Z);
     }
 
     /// <summary>The magnetic field's y component at the XZ point (x, z) and time t.</summary>
     public float MagneticField(double t, double x, double z)
     {
-        Ensure(velora_complete_dipole_magnetic_field(GetInstance(), t, x, 0.0, z, out Vec3 b));
+        Ensure(velora_complete_dipole_field_magnetic_field(GetInstance(), t, x, 0.0, z, out Vec3 b));
         return (float)b.Y;
     }
 
     /// <summary>The stream function at (x, z) and time t: its level lines are the electric field lines.</summary>
     public double StreamFunction(double t, double x, double z)
     {
-        Ensure(velora_complete_dipole_stream_function(GetInstance(), t, x, z, out double psi));
+        Ensure(velora_complete_dipole_field_stream_function(GetInstance(), t, x, z, out double psi));
         return psi;
     }
 
@@ -64,11 +64,11 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
 
     /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest; returns the points written.</summary>
     public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+        GridDestination.Fill(&velora_complete_dipole_field_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
     /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved; returns the points written.</summary>
     public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+        GridDestination.Fill(&velora_complete_dipole_field_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
     /// <summary>B_y of every grid point, rounded to nearest; returns the points written.</summary>
     public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
@@ -80,11 +80,11 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
 
     /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest; returns the points written.</summary>
     public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+        GridDestination.Fill(&velora_complete_dipole_field_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
     /// <summary>B_y of rows [rowBegin, rowEnd); returns the points written.</summary>
     public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+        GridDestination.Fill(&velora_complete_dipole_field_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
 
     /// <summary>
     /// Refills <paramref name="lines"/> with the electric field lines at time t inside the grid's
@@ -100,6 +100,6 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
         IntPtr self = GetInstance();
         ArgumentNullException.ThrowIfNull(lines);
         PlaneGrid view = grid;
-        Ensure(velora_complete_dipole_field_lines(self, t, &view, levelStep, levelCount, sourceRadius, lines.GetInstance()));
+        Ensure(velora_complete_dipole_field_field_lines(self, t, &view, levelStep, levelCount, sourceRadius, lines.GetInstance()));
     }
 }
