@@ -9,12 +9,12 @@ internal static class FieldMapSampler
     /// <summary>Writes the radiation terms' magnetic field at time <paramref name="t"/> (its y
     /// component, the one perpendicular to the plane) at every point of <paramref name="grid"/>
     /// into <paramref name="destination"/>, row by row: point (i, j) = (x, z) at index j·Columns + i.</summary>
-    public static void Fill(DipoleFieldGrid dipole, double t, PlaneGrid grid, Span<float> destination) =>
+    public static void Fill(EMField dipole, double t, PlaneGrid grid, Span<float> destination) =>
         dipole.EvaluateGrid(DipoleQuantity.MagneticField, t, GridPlane.XZ, grid, VectorComponents.Y, Exactly(grid, destination));
 
     /// <summary>As the other form, with the complete field's magnetic field.</summary>
     public static void Fill(CompleteDipoleField dipole, double t, PlaneGrid grid, Span<float> destination) =>
-        dipole.MagneticFieldGrid(t, grid, Exactly(grid, destination));
+        dipole.EvaluateGrid(CompleteDipoleQuantity.MagneticField, t, GridPlane.XZ, grid, VectorComponents.Y, Exactly(grid, destination));
 
     private static Span<float> Exactly(PlaneGrid grid, Span<float> destination) =>
         (ulong)destination.Length >= grid.PointCount

@@ -21,7 +21,7 @@ internal sealed class ViewerSession : IDisposable
     private ProjectedFieldsWrapper? projected_;
     // The batch and complete-field wrappers, each made on first use and remade when its
     // parameters change.
-    private DipoleFieldGrid? dipoleGrid_;
+    private EMField? dipoleGrid_;
     private CompleteDipoleField? complete_;
     private RetardedChargeField? retarded_;
     private FieldLines? lines_;
@@ -282,7 +282,7 @@ internal sealed class ViewerSession : IDisposable
         {
             // The exact field, in one batch call over the grid of the cell centres.
             var centres = ChargeCellGrid(extent, cell, s.GridCells);
-            Retarded(s).ElectricFieldGrid(t, centres, grid_.AsSpan(0, 2 * n * n));
+            Retarded(s).EvaluateGrid(RetardedChargeQuantity.ElectricField, t, GridPlane.XZ, centres, VectorComponents.XZ, grid_.AsSpan(0, 2 * n * n));
             for (var j = 0; j < n; j++)
             {
                 for (var i = 0; i < n; i++, index += 2)
@@ -440,8 +440,8 @@ internal sealed class ViewerSession : IDisposable
     /// <summary>The circle the charge's lines start from: about the drawn charge's own radius.</summary>
     internal static double ChargeSeedRadius(double extent) => 0.04 * extent;
 
-    private DipoleFieldGrid DipoleGrid(ViewSettings s) =>
-        Keep(ref dipoleGrid_, ref dipoleGridKey_, (s.WaveFrequency, s.WaveSpeed), () => new DipoleFieldGrid(s.WaveFrequency, s.WaveSpeed));
+    private EMField DipoleGrid(ViewSettings s) =>
+        Keep(ref dipoleGrid_, ref dipoleGridKey_, (s.WaveFrequency, s.WaveSpeed), () => new EMField(s.WaveFrequency, s.WaveSpeed));
 
     private CompleteDipoleField Complete(ViewSettings s) =>
         Keep(ref complete_, ref completeKey_, (s.WaveFrequency, s.WaveSpeed), () => new CompleteDipoleField(s.WaveFrequency, s.WaveSpeed));

@@ -16,6 +16,14 @@ void Check(string what, double expected, double actual, double tolerance = 1e-6)
     }
 }
 
+// The native library that was loaded (from the package's runtimes/ folder, or beside the program)
+// is the one this assembly was built with.
+Console.WriteLine($"managed {VeloraVersion.Managed}, native {VeloraVersion.NativeText} (interface {VeloraVersion.NativeAbi})");
+Check("native major version", VeloraVersion.Managed.Major, VeloraVersion.Native.Major, 0);
+Check("native minor version", VeloraVersion.Managed.Minor, VeloraVersion.Native.Minor, 0);
+Check("native patch version", VeloraVersion.Managed.Build, VeloraVersion.Native.Build, 0);
+Check("native interface version", VeloraVersion.Abi, VeloraVersion.NativeAbi, 0);
+
 using (var api = new VeloraAPI())
 {
     api.SetWaveData(1, 1);

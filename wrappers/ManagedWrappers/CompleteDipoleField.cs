@@ -12,12 +12,14 @@ namespace ManagedWrappers;
 /// whose fields are this field's 1/r terms. At the dipole itself the field is NaN.
 /// </summary>
 /// <remarks>
-/// The grid forms fill a caller's span row by row (point (i, j) of rows [rowBegin, rowEnd) at
-/// (j − rowBegin)·Columns + i), the electric ones interleaved as E_x, E_z, so one buffer serves
-/// frame after frame. A span too short for the rows throws <see cref="ArgumentOutOfRangeException"/>
-/// and rows outside the grid <see cref="ArgumentException"/>, with nothing written. The native
-/// model is immutable: threads may fill disjoint rows of one span from one wrapper at once, as long
-/// as none disposes it meanwhile.
+/// The grid forms are those of every grid type (<see cref="EMField"/>): a quantity in a
+/// <see cref="GridPlane"/>, the components a <see cref="VectorComponents"/> mask selects side by side
+/// per point, row by row (point (i, j) of rows [rowBegin, rowEnd) at (j − rowBegin)·Columns + i),
+/// so one buffer serves frame after frame; a drawing of the XZ plane takes
+/// <see cref="VectorComponents.XZ"/> of E and <see cref="VectorComponents.Y"/> of B. A span too
+/// short for the rows throws <see cref="ArgumentOutOfRangeException"/> and rows outside the grid
+/// <see cref="ArgumentException"/>, with nothing written. The native model is immutable: threads
+/// may fill disjoint rows of one span from one wrapper at once, as long as none disposes it meanwhile.
 /// </remarks>
 public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipoleField>
 {
@@ -54,37 +56,46 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
         return psi;
     }
 
-    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
-        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+    private static readonly NativeGrid Calls = new(&velora_complete_dipole_field_grid, &velora_complete_dipole_field_grid_f32,
+                                                   &velora_complete_dipole_field_values_per_point);
 
-    /// <summary>E_x, E_z of every grid point, interleaved; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
-        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+    /// <summary>The values a grid of <paramref name="quantity"/> holds for each point: one per selected component.</summary>
+    /// <exception cref="ArgumentException">The mask selects a component beyond x, y, z.</exception>
+    public static int ValuesPerPoint(CompleteDipoleQuantity quantity, VectorComponents components = VectorComponents.All) =>
+        Calls.ValuesPerPoint((int)quantity, components);
 
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_field_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+    /// <summary>
+    /// <paramref name="quantity"/> at time <paramref name="t"/> over the whole grid, as double or
+    /// as float (rounded to nearest) by the destination's element type; returns the points written.
+    /// </summary>
+    /// <exception cref="ArgumentException">The destination is too short, or holds neither doubles nor floats.</exception>
+    public int EvaluateGrid<T>(CompleteDipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
+                               VectorComponents components, Span<T> destination)
+        where T : unmanaged =>
+        EvaluateGrid(quantity, t, plane, grid, 0, grid.Rows, components, destination);
 
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_field_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+    /// <summary>
+    /// <paramref name="quantity"/> over rows [<paramref name="rowBegin"/>, <paramref name="rowEnd"/>),
+    /// written from the start of <paramref name="destination"/>; returns the points written.
+    /// </summary>
+    /// <exception cref="ArgumentException">The rows lie outside the grid, or the destination is too short.</exception>
+    public int EvaluateGrid<T>(CompleteDipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid, uint rowBegin,
+                               uint rowEnd, VectorComponents components, Span<T> destination)
+        where T : unmanaged =>
+        GridDestination.Fill(Calls, GetInstance(), (int)quantity, t, plane, grid, rowBegin, rowEnd, components,
+                             destination);
 
-    /// <summary>B_y of every grid point, rounded to nearest; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
-        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>B_y of every grid point; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
-        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_field_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
-
-    /// <summary>B_y of rows [rowBegin, rowEnd); returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_field_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+    /// <summary>
+    /// As <see cref="EvaluateGrid{T}(CompleteDipoleQuantity, double, GridPlane, in PlaneGrid, VectorComponents, Span{T})"/>,
+    /// with blocks of rows handed out to at most <paramref name="maxDegreeOfParallelism"/> threads
+    /// of the pool (default: <see cref="Environment.ProcessorCount"/>); the same result as from one thread.
+    /// </summary>
+    public int EvaluateGridParallel<T>(CompleteDipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
+                                       VectorComponents components, Span<T> destination,
+                                       int? maxDegreeOfParallelism = null)
+        where T : unmanaged =>
+        GridDestination.FillParallel(Calls, GetInstance(), (int)quantity, t, plane, grid, components, destination,
+                                     maxDegreeOfParallelism);
 
     /// <summary>
     /// Refills <paramref name="lines"/> with the electric field lines at time t inside the grid's

@@ -31,16 +31,13 @@ internal static unsafe partial class NativeMethods
     internal static partial NativeStatusCode velora_complete_dipole_field_stream_function(IntPtr dipole, double t, double x, double z, out double result);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_complete_dipole_field_electric_field_grid(IntPtr dipole, double t, PlaneGrid* grid, uint rowBegin, uint rowEnd, double* destination, nuint capacity);
+    internal static partial NativeStatusCode velora_complete_dipole_field_grid(IntPtr field, int quantity, uint components, double t, int plane, double height, PlaneGrid* grid, uint rowBegin, uint rowEnd, double* output, nuint capacity, nuint* pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_complete_dipole_field_electric_field_grid_f32(IntPtr dipole, double t, PlaneGrid* grid, uint rowBegin, uint rowEnd, float* destination, nuint capacity);
+    internal static partial NativeStatusCode velora_complete_dipole_field_grid_f32(IntPtr field, int quantity, uint components, double t, int plane, double height, PlaneGrid* grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, nuint* pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_complete_dipole_field_magnetic_field_grid(IntPtr dipole, double t, PlaneGrid* grid, uint rowBegin, uint rowEnd, double* destination, nuint capacity);
-
-    [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_complete_dipole_field_magnetic_field_grid_f32(IntPtr dipole, double t, PlaneGrid* grid, uint rowBegin, uint rowEnd, float* destination, nuint capacity);
+    internal static partial NativeStatusCode velora_complete_dipole_field_values_per_point(int quantity, uint components, nuint* count);
 
     [LibraryImport(Library)]
     internal static partial NativeStatusCode velora_complete_dipole_field_field_lines(IntPtr dipole, double t, PlaneGrid* grid, double levelStep, uint levelCount, double sourceRadius, IntPtr lines);
@@ -66,16 +63,13 @@ internal static unsafe partial class NativeMethods
     internal static partial NativeStatusCode velora_retarded_charge_field_magnetic_field(IntPtr field, double t, double x, double y, double z, out Vec3 result);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_retarded_charge_field_electric_field_grid(IntPtr field, double t, PlaneGrid* grid, uint rowBegin, uint rowEnd, double* destination, nuint capacity);
+    internal static partial NativeStatusCode velora_retarded_charge_field_grid(IntPtr field, int quantity, uint components, double t, int plane, double height, PlaneGrid* grid, uint rowBegin, uint rowEnd, double* output, nuint capacity, nuint* pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_retarded_charge_field_electric_field_grid_f32(IntPtr field, double t, PlaneGrid* grid, uint rowBegin, uint rowEnd, float* destination, nuint capacity);
+    internal static partial NativeStatusCode velora_retarded_charge_field_grid_f32(IntPtr field, int quantity, uint components, double t, int plane, double height, PlaneGrid* grid, uint rowBegin, uint rowEnd, float* output, nuint capacity, nuint* pointsWritten);
 
     [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_retarded_charge_field_magnetic_field_grid(IntPtr field, double t, PlaneGrid* grid, uint rowBegin, uint rowEnd, double* destination, nuint capacity);
-
-    [LibraryImport(Library)]
-    internal static partial NativeStatusCode velora_retarded_charge_field_magnetic_field_grid_f32(IntPtr field, double t, PlaneGrid* grid, uint rowBegin, uint rowEnd, float* destination, nuint capacity);
+    internal static partial NativeStatusCode velora_retarded_charge_field_values_per_point(int quantity, uint components, nuint* count);
 
     [LibraryImport(Library)]
     internal static partial NativeStatusCode velora_retarded_charge_field_field_lines(IntPtr field, double t, double xMin, double zMin, double xMax, double zMax, uint seedCount, double seedRadius, double tolerance, uint maxStepsPerLine, IntPtr lines);

@@ -55,37 +55,46 @@ public unsafe class RetardedChargeField : ManagedWrapperBase<Velora.RetardedChar
         return (float)b.Y;
     }
 
-    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
-        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+    private static readonly NativeGrid Calls = new(&velora_retarded_charge_field_grid, &velora_retarded_charge_field_grid_f32,
+                                                   &velora_retarded_charge_field_values_per_point);
 
-    /// <summary>E_x, E_z of every grid point, interleaved; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
-        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+    /// <summary>The values a grid of <paramref name="quantity"/> holds for each point: one per selected component.</summary>
+    /// <exception cref="ArgumentException">The mask selects a component beyond x, y, z.</exception>
+    public static int ValuesPerPoint(RetardedChargeQuantity quantity, VectorComponents components = VectorComponents.All) =>
+        Calls.ValuesPerPoint((int)quantity, components);
 
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_retarded_charge_field_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+    /// <summary>
+    /// <paramref name="quantity"/> at time <paramref name="t"/> over the whole grid, as double or
+    /// as float (rounded to nearest) by the destination's element type; returns the points written.
+    /// </summary>
+    /// <exception cref="ArgumentException">The destination is too short, or holds neither doubles nor floats.</exception>
+    public int EvaluateGrid<T>(RetardedChargeQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
+                               VectorComponents components, Span<T> destination)
+        where T : unmanaged =>
+        EvaluateGrid(quantity, t, plane, grid, 0, grid.Rows, components, destination);
 
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_retarded_charge_field_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+    /// <summary>
+    /// <paramref name="quantity"/> over rows [<paramref name="rowBegin"/>, <paramref name="rowEnd"/>),
+    /// written from the start of <paramref name="destination"/>; returns the points written.
+    /// </summary>
+    /// <exception cref="ArgumentException">The rows lie outside the grid, or the destination is too short.</exception>
+    public int EvaluateGrid<T>(RetardedChargeQuantity quantity, double t, GridPlane plane, in PlaneGrid grid, uint rowBegin,
+                               uint rowEnd, VectorComponents components, Span<T> destination)
+        where T : unmanaged =>
+        GridDestination.Fill(Calls, GetInstance(), (int)quantity, t, plane, grid, rowBegin, rowEnd, components,
+                             destination);
 
-    /// <summary>B_y of every grid point, rounded to nearest; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
-        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>B_y of every grid point; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
-        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_retarded_charge_field_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
-
-    /// <summary>B_y of rows [rowBegin, rowEnd); returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_retarded_charge_field_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+    /// <summary>
+    /// As <see cref="EvaluateGrid{T}(RetardedChargeQuantity, double, GridPlane, in PlaneGrid, VectorComponents, Span{T})"/>,
+    /// with blocks of rows handed out to at most <paramref name="maxDegreeOfParallelism"/> threads
+    /// of the pool (default: <see cref="Environment.ProcessorCount"/>); the same result as from one thread.
+    /// </summary>
+    public int EvaluateGridParallel<T>(RetardedChargeQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
+                                       VectorComponents components, Span<T> destination,
+                                       int? maxDegreeOfParallelism = null)
+        where T : unmanaged =>
+        GridDestination.FillParallel(Calls, GetInstance(), (int)quantity, t, plane, grid, components, destination,
+                                     maxDegreeOfParallelism);
 
     /// <summary>
     /// Refills <paramref name="lines"/> with <paramref name="seedCount"/> (1 … 1024) electric field
