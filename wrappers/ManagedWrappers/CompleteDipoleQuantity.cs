@@ -1,7 +1,7 @@
 namespace ManagedWrappers;
 
 /// <summary>A quantity of the complete dipole field that <see cref="CompleteDipoleField"/> evaluates over grids.</summary>
-/// <remarks>The values are those of velora_complete_dipole_field_quantity.</remarks>
+/// <remarks>The values are those of velora_complete_dipole_quantity.</remarks>
 public enum CompleteDipoleQuantity
 {
     /// <summary>The total electric field, a vector; in the XZ plane only x and z are nonzero.</summary>

@@ -455,11 +455,11 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_posit
  * x and z (VELORA_COMPONENT_0 | VELORA_COMPONENT_2) and B only y (VELORA_COMPONENT_1). */
 
 /* The quantities of the complete dipole's grids: its total E and B, each a vector in space. */
-typedef int32_t velora_complete_dipole_field_quantity;
+typedef int32_t velora_complete_dipole_quantity;
 enum { VELORA_COMPLETE_DIPOLE_ELECTRIC_FIELD = 0, VELORA_COMPLETE_DIPOLE_MAGNETIC_FIELD = 1 };
 
 /* The quantities of the retarded charge's grids: its E and B, each a vector in space. */
-typedef int32_t velora_retarded_charge_field_quantity;
+typedef int32_t velora_retarded_charge_quantity;
 enum { VELORA_RETARDED_CHARGE_ELECTRIC_FIELD = 0, VELORA_RETARDED_CHARGE_MAGNETIC_FIELD = 1 };
 
 typedef struct velora_complete_dipole_field velora_complete_dipole_field;
@@ -492,17 +492,17 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_fi
 
 /* The grid forms of "Fields on grids". */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_grid(
-    const velora_complete_dipole_field* dipole, velora_complete_dipole_field_quantity quantity, velora_components components, double t,
+    const velora_complete_dipole_field* dipole, velora_complete_dipole_quantity quantity, velora_components components, double t,
     velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
     double* out, size_t capacity, size_t* points_written);
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_grid_f32(
-    const velora_complete_dipole_field* dipole, velora_complete_dipole_field_quantity quantity, velora_components components, double t,
+    const velora_complete_dipole_field* dipole, velora_complete_dipole_quantity quantity, velora_components components, double t,
     velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
     float* out, size_t capacity, size_t* points_written);
 /* The values per point of `quantity` with the mask `components`, into *out; INVALID_ARGUMENT for
  * an unknown quantity or a mask beyond its three components. */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_values_per_point(
-    velora_complete_dipole_field_quantity quantity, velora_components components, size_t* out);
+    velora_complete_dipole_quantity quantity, velora_components components, size_t* out);
 
 /* Refills `lines` with the electric field lines at time t inside the grid's rectangle: the level
  * lines +-k*level_step, k = 1..level_count (at most 1024), contoured on the grid (at most 2^20
@@ -535,17 +535,17 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_fi
 
 /* The grid forms of "Fields on grids". */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_grid(
-    const velora_retarded_charge_field* charge, velora_retarded_charge_field_quantity quantity, velora_components components, double t,
+    const velora_retarded_charge_field* charge, velora_retarded_charge_quantity quantity, velora_components components, double t,
     velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
     double* out, size_t capacity, size_t* points_written);
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_grid_f32(
-    const velora_retarded_charge_field* charge, velora_retarded_charge_field_quantity quantity, velora_components components, double t,
+    const velora_retarded_charge_field* charge, velora_retarded_charge_quantity quantity, velora_components components, double t,
     velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
     float* out, size_t capacity, size_t* points_written);
 /* The values per point of `quantity` with the mask `components`, into *out; INVALID_ARGUMENT for
  * an unknown quantity or a mask beyond its three components. */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_values_per_point(
-    velora_retarded_charge_field_quantity quantity, velora_components components, size_t* out);
+    velora_retarded_charge_quantity quantity, velora_components components, size_t* out);
 
 /* Refills `lines` with seed_count (1..1024) electric field lines at time t, traced from a circle of
  * seed_radius about the charge to the edge of the view [x_min, x_max] x [z_min, z_max], each step's
