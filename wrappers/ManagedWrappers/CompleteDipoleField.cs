@@ -21,11 +21,11 @@ namespace ManagedWrappers;
 /// <see cref="ArgumentException"/>, with nothing written. The native model is immutable: threads
 /// may fill disjoint rows of one span from one wrapper at once, as long as none disposes it meanwhile.
 /// </remarks>
-public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipoleField>
+public unsafe class CompleteDipoleField : GridFieldWrapper<Velora.CompleteDipoleField, CompleteDipoleQuantity>
 {
     /// <summary>Creates the native model, owned until <see cref="ManagedWrapperBase{T}.Dispose()"/>.</summary>
     public CompleteDipoleField(double circularFrequency, double speed, double amplitudeDipoleMoment = 1.0)
-        : base(Create(circularFrequency, speed, amplitudeDipoleMoment))
+        : base(Create(circularFrequency, speed, amplitudeDipoleMoment), Calls)
     {
     }
 
@@ -63,39 +63,6 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
     /// <exception cref="ArgumentException">The mask selects a component beyond x, y, z.</exception>
     public static int ValuesPerPoint(CompleteDipoleQuantity quantity, VectorComponents components = VectorComponents.All) =>
         Calls.ValuesPerPoint((int)quantity, components);
-
-    /// <summary>
-    /// <paramref name="quantity"/> at time <paramref name="t"/> over the whole grid, as double or
-    /// as float (rounded to nearest) by the destination's element type; returns the points written.
-    /// </summary>
-    /// <exception cref="ArgumentException">The destination is too short, or holds neither doubles nor floats.</exception>
-    public int EvaluateGrid<T>(CompleteDipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
-                               VectorComponents components, Span<T> destination)
-        where T : unmanaged =>
-        EvaluateGrid(quantity, t, plane, grid, 0, grid.Rows, components, destination);
-
-    /// <summary>
-    /// <paramref name="quantity"/> over rows [<paramref name="rowBegin"/>, <paramref name="rowEnd"/>),
-    /// written from the start of <paramref name="destination"/>; returns the points written.
-    /// </summary>
-    /// <exception cref="ArgumentException">The rows lie outside the grid, or the destination is too short.</exception>
-    public int EvaluateGrid<T>(CompleteDipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid, uint rowBegin,
-                               uint rowEnd, VectorComponents components, Span<T> destination)
-        where T : unmanaged =>
-        GridDestination.Fill(Calls, GetInstance(), (int)quantity, t, plane, grid, rowBegin, rowEnd, components,
-                             destination);
-
-    /// <summary>
-    /// As <see cref="EvaluateGrid{T}(CompleteDipoleQuantity, double, GridPlane, in PlaneGrid, VectorComponents, Span{T})"/>,
-    /// with blocks of rows handed out to at most <paramref name="maxDegreeOfParallelism"/> threads
-    /// of the pool (default: <see cref="Environment.ProcessorCount"/>); the same result as from one thread.
-    /// </summary>
-    public int EvaluateGridParallel<T>(CompleteDipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
-                                       VectorComponents components, Span<T> destination,
-                                       int? maxDegreeOfParallelism = null)
-        where T : unmanaged =>
-        GridDestination.FillParallel(Calls, GetInstance(), (int)quantity, t, plane, grid, components, destination,
-                                     maxDegreeOfParallelism);
 
     /// <summary>
     /// Refills <paramref name="lines"/> with the electric field lines at time t inside the grid's

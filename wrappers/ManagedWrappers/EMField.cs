@@ -19,17 +19,17 @@ namespace ManagedWrappers;
 /// allocates nothing on the managed heap.</para>
 /// <para>The native model is immutable, so calls on one instance may run on several threads at
 /// once, for example on disjoint row ranges of one destination;
-/// <see cref="EvaluateGridParallel{T}(DipoleQuantity, double, GridPlane, in PlaneGrid, VectorComponents, Span{T}, int?)"/>
+/// <see cref="GridFieldWrapper{TNative, TQuantity}.EvaluateGridParallel{T}"/>
 /// does that over the thread pool. Disposal must not overlap any call.</para>
 /// </remarks>
-public unsafe class EMField : ManagedWrapperBase<Velora.EMField>
+public unsafe class EMField : GridFieldWrapper<Velora.EMField, DipoleQuantity>
 {
     /// <summary>
     /// Creates the native dipole model, owned until <see cref="ManagedWrapperBase{T}.Dispose()"/>,
     /// with the arguments of <see cref="VeloraAPI.SetWaveData"/>.
     /// </summary>
     public EMField(double circularFrequency, double speed, double amplitudeDipoleMoment = 1.0)
-        : base(Create(circularFrequency, speed, amplitudeDipoleMoment))
+        : base(Create(circularFrequency, speed, amplitudeDipoleMoment), Calls)
     {
     }
 
@@ -46,40 +46,6 @@ public unsafe class EMField : ManagedWrapperBase<Velora.EMField>
     /// <exception cref="ArgumentException">The mask selects a component the quantity lacks.</exception>
     public static int ValuesPerPoint(DipoleQuantity quantity, VectorComponents components = VectorComponents.All) =>
         Calls.ValuesPerPoint((int)quantity, components);
-
-    /// <summary>
-    /// <paramref name="quantity"/> at time <paramref name="t"/> over the whole grid, as double or
-    /// as float (rounded to nearest) by the destination's element type.
-    /// </summary>
-    /// <exception cref="ArgumentException">The destination is too short, or holds neither doubles nor floats.</exception>
-    public int EvaluateGrid<T>(DipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
-                               VectorComponents components, Span<T> destination)
-        where T : unmanaged =>
-        EvaluateGrid(quantity, t, plane, grid, 0, grid.Rows, components, destination);
-
-    /// <summary>
-    /// <paramref name="quantity"/> over rows [<paramref name="rowBegin"/>, <paramref name="rowEnd"/>),
-    /// written from the start of <paramref name="destination"/>.
-    /// </summary>
-    /// <exception cref="ArgumentException">The rows lie outside the grid, or the destination is too short.</exception>
-    public int EvaluateGrid<T>(DipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid, uint rowBegin,
-                               uint rowEnd, VectorComponents components, Span<T> destination)
-        where T : unmanaged =>
-        GridDestination.Fill(Calls, GetInstance(), (int)quantity, t, plane, grid, rowBegin, rowEnd, components,
-                             destination);
-
-    /// <summary>
-    /// As <see cref="EvaluateGrid{T}(DipoleQuantity, double, GridPlane, in PlaneGrid, VectorComponents, Span{T})"/>,
-    /// with blocks of rows handed out to at most <paramref name="maxDegreeOfParallelism"/> threads
-    /// of the pool (default: <see cref="Environment.ProcessorCount"/>). The result is the same as
-    /// from one thread. Unlike the single calls it allocates a little for the pool's work items.
-    /// </summary>
-    public int EvaluateGridParallel<T>(DipoleQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
-                                       VectorComponents components, Span<T> destination,
-                                       int? maxDegreeOfParallelism = null)
-        where T : unmanaged =>
-        GridDestination.FillParallel(Calls, GetInstance(), (int)quantity, t, plane, grid, components, destination,
-                                     maxDegreeOfParallelism);
 
     /// <summary><paramref name="quantity"/> at each position, narrowed to float.</summary>
     public int EvaluatePositions(DipoleQuantity quantity, double t, ReadOnlySpan<Position> positions,

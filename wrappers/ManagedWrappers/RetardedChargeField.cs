@@ -12,12 +12,12 @@ namespace ManagedWrappers;
 /// charge itself the field is NaN.
 /// </summary>
 /// <remarks>The grid forms work as those of <see cref="CompleteDipoleField"/>.</remarks>
-public unsafe class RetardedChargeField : ManagedWrapperBase<Velora.RetardedChargeField>
+public unsafe class RetardedChargeField : GridFieldWrapper<Velora.RetardedChargeField, RetardedChargeQuantity>
 {
     /// <summary>Creates the native model, owned until <see cref="ManagedWrapperBase{T}.Dispose()"/>.</summary>
     /// <exception cref="ArgumentException">A parameter is not finite, c ≤ 0, or |A·ω| ≥ c.</exception>
     public RetardedChargeField(double charge, double movementAmplitude, double circularFrequency, double speed)
-        : base(Create(charge, movementAmplitude, circularFrequency, speed))
+        : base(Create(charge, movementAmplitude, circularFrequency, speed), Calls)
     {
     }
 
@@ -62,39 +62,6 @@ public unsafe class RetardedChargeField : ManagedWrapperBase<Velora.RetardedChar
     /// <exception cref="ArgumentException">The mask selects a component beyond x, y, z.</exception>
     public static int ValuesPerPoint(RetardedChargeQuantity quantity, VectorComponents components = VectorComponents.All) =>
         Calls.ValuesPerPoint((int)quantity, components);
-
-    /// <summary>
-    /// <paramref name="quantity"/> at time <paramref name="t"/> over the whole grid, as double or
-    /// as float (rounded to nearest) by the destination's element type; returns the points written.
-    /// </summary>
-    /// <exception cref="ArgumentException">The destination is too short, or holds neither doubles nor floats.</exception>
-    public int EvaluateGrid<T>(RetardedChargeQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
-                               VectorComponents components, Span<T> destination)
-        where T : unmanaged =>
-        EvaluateGrid(quantity, t, plane, grid, 0, grid.Rows, components, destination);
-
-    /// <summary>
-    /// <paramref name="quantity"/> over rows [<paramref name="rowBegin"/>, <paramref name="rowEnd"/>),
-    /// written from the start of <paramref name="destination"/>; returns the points written.
-    /// </summary>
-    /// <exception cref="ArgumentException">The rows lie outside the grid, or the destination is too short.</exception>
-    public int EvaluateGrid<T>(RetardedChargeQuantity quantity, double t, GridPlane plane, in PlaneGrid grid, uint rowBegin,
-                               uint rowEnd, VectorComponents components, Span<T> destination)
-        where T : unmanaged =>
-        GridDestination.Fill(Calls, GetInstance(), (int)quantity, t, plane, grid, rowBegin, rowEnd, components,
-                             destination);
-
-    /// <summary>
-    /// As <see cref="EvaluateGrid{T}(RetardedChargeQuantity, double, GridPlane, in PlaneGrid, VectorComponents, Span{T})"/>,
-    /// with blocks of rows handed out to at most <paramref name="maxDegreeOfParallelism"/> threads
-    /// of the pool (default: <see cref="Environment.ProcessorCount"/>); the same result as from one thread.
-    /// </summary>
-    public int EvaluateGridParallel<T>(RetardedChargeQuantity quantity, double t, GridPlane plane, in PlaneGrid grid,
-                                       VectorComponents components, Span<T> destination,
-                                       int? maxDegreeOfParallelism = null)
-        where T : unmanaged =>
-        GridDestination.FillParallel(Calls, GetInstance(), (int)quantity, t, plane, grid, components, destination,
-                                     maxDegreeOfParallelism);
 
     /// <summary>
     /// Refills <paramref name="lines"/> with <paramref name="seedCount"/> (1 … 1024) electric field

@@ -173,6 +173,22 @@ velora_status batchGrid(const char* operation, const Handle* handle, Quantity qu
                              });
 }
 
+// Defines a model's two grid entry points, prefix_grid (doubles) and prefix_grid_f32 (floats), each
+// one call of batchGrid; toQuantity(operation, quantity) converts the C quantity (and refuses an
+// unknown one).
+#define VELORA_CAPI_GRID_ENTRY(name, Handle, Quantity, Batch, toQuantity, T)                                    \
+    velora_status name(const Handle* handle, Quantity quantity, velora_components components, double t,        \
+                       velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, \
+                       uint32_t row_end, T* out, size_t capacity, size_t* points_written) {                       \
+        const char* operation = __func__;                                                                        \
+        return ::velora_capi::batchGrid<Batch>(                                                                  \
+            operation, handle, [&] { return toQuantity(operation, quantity); }, components, t, plane, height, grid, \
+            row_begin, row_end, out, capacity, points_written);                                                  \
+    }
+#define VELORA_CAPI_GRID_ENTRIES(prefix, Handle, Quantity, Batch, toQuantity)                 \
+    VELORA_CAPI_GRID_ENTRY(prefix##_grid, Handle, Quantity, Batch, toQuantity, double)       \
+    VELORA_CAPI_GRID_ENTRY(prefix##_grid_f32, Handle, Quantity, Batch, toQuantity, float)
+
 // The position-array calls: the rules of grid(), with `count` borrowed positions for the grid.
 template <typename Handle, typename T, typename Fill>
 velora_status positions(const char* operation, const Handle* handle, const velora_vec3* positions, std::size_t count,

@@ -129,25 +129,7 @@ velora_status velora_complete_dipole_field_stream_function(const velora_complete
     return query(__func__, dipole, out, [=](const CompleteDipoleField& d) { return d.streamFunction(Vec2{x, z}, t); });
 }
 
-velora_status velora_complete_dipole_field_grid(
-    const velora_complete_dipole_field* dipole, velora_complete_dipole_quantity quantity, velora_components components, double t,
-    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
-    double* out, size_t capacity, size_t* points_written) {
-    const char* operation = __func__;
-    return batchGrid<Velora::CompleteDipoleBatch>(
-        operation, dipole, [&] { return dipoleQuantity(operation, quantity); }, components, t, plane, height, grid,
-        row_begin, row_end, out, capacity, points_written);
-}
-
-velora_status velora_complete_dipole_field_grid_f32(
-    const velora_complete_dipole_field* dipole, velora_complete_dipole_quantity quantity, velora_components components, double t,
-    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
-    float* out, size_t capacity, size_t* points_written) {
-    const char* operation = __func__;
-    return batchGrid<Velora::CompleteDipoleBatch>(
-        operation, dipole, [&] { return dipoleQuantity(operation, quantity); }, components, t, plane, height, grid,
-        row_begin, row_end, out, capacity, points_written);
-}
+VELORA_CAPI_GRID_ENTRIES(velora_complete_dipole_field, velora_complete_dipole_field, velora_complete_dipole_quantity, Velora::CompleteDipoleBatch, dipoleQuantity)
 
 velora_status velora_complete_dipole_field_values_per_point(velora_complete_dipole_quantity quantity,
     velora_components components, size_t* out) {
@@ -197,25 +179,7 @@ velora_status velora_retarded_charge_field_magnetic_field(const velora_retarded_
     return query(__func__, charge, out, [=](const RetardedChargeField& c) { return c.magneticField(t, Vec3{x, y, z}); });
 }
 
-velora_status velora_retarded_charge_field_grid(
-    const velora_retarded_charge_field* charge, velora_retarded_charge_quantity quantity, velora_components components, double t,
-    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
-    double* out, size_t capacity, size_t* points_written) {
-    const char* operation = __func__;
-    return batchGrid<Velora::RetardedChargeBatch>(
-        operation, charge, [&] { return chargeQuantity(operation, quantity); }, components, t, plane, height, grid,
-        row_begin, row_end, out, capacity, points_written);
-}
-
-velora_status velora_retarded_charge_field_grid_f32(
-    const velora_retarded_charge_field* charge, velora_retarded_charge_quantity quantity, velora_components components, double t,
-    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
-    float* out, size_t capacity, size_t* points_written) {
-    const char* operation = __func__;
-    return batchGrid<Velora::RetardedChargeBatch>(
-        operation, charge, [&] { return chargeQuantity(operation, quantity); }, components, t, plane, height, grid,
-        row_begin, row_end, out, capacity, points_written);
-}
+VELORA_CAPI_GRID_ENTRIES(velora_retarded_charge_field, velora_retarded_charge_field, velora_retarded_charge_quantity, Velora::RetardedChargeBatch, chargeQuantity)
 
 velora_status velora_retarded_charge_field_values_per_point(velora_retarded_charge_quantity quantity,
     velora_components components, size_t* out) {

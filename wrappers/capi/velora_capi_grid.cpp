@@ -127,25 +127,7 @@ velora_status velora_charge_values_per_point(velora_charge_quantity quantity, ve
     VELORA_CAPI_END
 }
 
-velora_status velora_em_field_grid(const velora_em_field* field, velora_dipole_quantity quantity,
-                                   velora_components components, double t, velora_grid_plane plane, double height,
-                                   const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, double* out,
-                                   size_t capacity, size_t* points_written) {
-    const char* operation = __func__;
-    return batchGrid<Velora::DipoleBatch>(
-        operation, field, [&] { return dipoleQuantity(operation, quantity); }, components, t, plane, height, grid,
-        row_begin, row_end, out, capacity, points_written);
-}
-
-velora_status velora_em_field_grid_f32(const velora_em_field* field, velora_dipole_quantity quantity,
-                                       velora_components components, double t, velora_grid_plane plane, double height,
-                                       const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, float* out,
-                                       size_t capacity, size_t* points_written) {
-    const char* operation = __func__;
-    return batchGrid<Velora::DipoleBatch>(
-        operation, field, [&] { return dipoleQuantity(operation, quantity); }, components, t, plane, height, grid,
-        row_begin, row_end, out, capacity, points_written);
-}
+VELORA_CAPI_GRID_ENTRIES(velora_em_field, velora_em_field, velora_dipole_quantity, Velora::DipoleBatch, dipoleQuantity)
 
 velora_status velora_em_field_positions(const velora_em_field* field, velora_dipole_quantity quantity,
                                         velora_components components, double t, const velora_vec3* positions,
@@ -159,25 +141,8 @@ velora_status velora_em_field_positions_f32(const velora_em_field* field, velora
     return dipolePositions(__func__, field, quantity, components, t, positions, count, out, capacity, points_written);
 }
 
-velora_status velora_charge_field_grid(const velora_charge_field* field, velora_charge_quantity quantity,
-                                       velora_components components, double t, velora_grid_plane plane, double height,
-                                       const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, double* out,
-                                       size_t capacity, size_t* points_written) {
-    const char* operation = __func__;
-    return batchGrid<Velora::ChargePlaneBatch>(
-        operation, field, [&] { return chargePlaneQuantity(operation, quantity); }, components, t, plane, height, grid,
-        row_begin, row_end, out, capacity, points_written);
-}
-
-velora_status velora_charge_field_grid_f32(const velora_charge_field* field, velora_charge_quantity quantity,
-                                           velora_components components, double t, velora_grid_plane plane,
-                                           double height, const velora_plane_grid* grid, uint32_t row_begin,
-                                           uint32_t row_end, float* out, size_t capacity, size_t* points_written) {
-    const char* operation = __func__;
-    return batchGrid<Velora::ChargePlaneBatch>(
-        operation, field, [&] { return chargePlaneQuantity(operation, quantity); }, components, t, plane, height, grid,
-        row_begin, row_end, out, capacity, points_written);
-}
+VELORA_CAPI_GRID_ENTRIES(velora_charge_field, velora_charge_field, velora_charge_quantity, Velora::ChargePlaneBatch,
+                         chargePlaneQuantity)
 
 velora_status velora_charge_field_positions(const velora_charge_field* field, velora_charge_quantity quantity,
                                             velora_components components, double t, const velora_vec3* positions,
