@@ -5,7 +5,8 @@
  * - Native objects are reached through opaque handles made by a *_create function and released
  *   by the matching *_destroy function. Destroying NULL does nothing.
  * - Every other function returns a status (VELORA_OK or one of the error codes below) and writes
- *   its results through out-parameters, which are left untouched when the call fails. Ignoring a
+ *   its results through out-parameters, which are left untouched when the call fails (but for the
+ *   grid calls' points_written, which then reads 0; see "Fields on grids"). Ignoring a
  *   status draws a compiler warning where the compiler can give one.
  * - No C++ exception ever leaves a function: each one is caught and turned into a status; its
  *   message stays readable through velora_last_error_message().
