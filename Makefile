@@ -10,20 +10,15 @@ BENCH_PACKAGES := libbenchmark-dev python3-numpy chromium
 deps:
 	@tools/ensure-packages.sh $(NATIVE_PACKAGES)
 
+# Each native suite is one CMake workflow (configure, build, test; CMakePresets.json).
 native-test: deps
-	cmake --preset dev
-	cmake --build --preset dev
-	ctest --preset dev
+	cmake --workflow --preset dev
 
 sanitize-test: deps
-	cmake --preset sanitize
-	cmake --build --preset sanitize
-	ctest --preset sanitize
+	cmake --workflow --preset sanitize
 
 thread-test: deps
-	cmake --preset tsan
-	cmake --build --preset tsan
-	ctest --preset tsan
+	cmake --workflow --preset tsan
 
 # The .NET library builds the native one itself (CMake's release preset); the console project
 # proves that a project referencing only ManagedWrappers.csproj runs with no set-up.
@@ -31,7 +26,42 @@ managed-test: deps
 	dotnet test tests/ManagedWrappers.Tests/ManagedWrappers.Tests.csproj
 	dotnet run --project tests/ConsumerSmoke/ConsumerSmoke.csproj
 
-test: native-test sanitize-test thread-test managed-test demo-test viewer-test fuzz-test cross-test package-test
+test: native-test sanitize-test thread-test managed-test demo-test viewer-test fuzz-test cross-test package-test python-test
+
+# The Python package velora (python/): the extension and the reference module its tests compare
+# against, built with CMake in build/python with the package's Python files laid beside, and
+# pytest with Debian's interpreter (the python3 first on PATH may have no NumPy; -P keeps the
+# source folder, which has no extension, off sys.path). Then the package
+# as a user gets it, offline: a wheel through the PEP 517 backend and `pip install ./python` (with
+# its build isolation, from Debian's wheels), each into a throw-away folder whose velora the
+# equality tests then import.
+PYTHON := /usr/bin/python3
+PYTHON_PACKAGES := python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed \
+  python3-zarr python3-matplotlib python3-setuptools python3-wheel python3-build python3-pip \
+  python3-setuptools-whl python3-wheel-whl
+PYTHON_SITE := $(CURDIR)/build/python/site
+.PHONY: python-build python-test python-package-test
+python-build: deps
+	@tools/ensure-packages.sh $(PYTHON_PACKAGES)
+	cmake -S python -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORA_PYTHON_TESTING=ON \
+	  -DPython_EXECUTABLE=$(PYTHON)
+	cmake --build build/python -j 6
+	cp python/velora/*.py python/velora/*.pyi python/velora/py.typed $(PYTHON_SITE)/velora/
+
+python-test: python-build python-package-test
+	cd python && PYTHONPATH=$(PYTHON_SITE) $(PYTHON) -P -m pytest -q
+
+python-package-test: python-build
+	rm -rf build/python/dist build/python/wheel-site build/python/pip-site
+	CMAKE_BUILD_PARALLEL_LEVEL=6 $(PYTHON) -m build --wheel --no-isolation --outdir build/python/dist python
+	$(PYTHON) -m pip install --no-deps --no-index --target build/python/wheel-site build/python/dist/velora-*.whl
+	@# pip's isolated build environment, filled from Debian's wheels of setuptools and wheel.
+	PIP_NO_INDEX=1 PIP_FIND_LINKS=/usr/share/python-wheels CMAKE_BUILD_PARALLEL_LEVEL=6 \
+	  $(PYTHON) -m pip install --no-deps --target build/python/pip-site ./python
+	for site in wheel-site pip-site; do \
+	  cd $(CURDIR)/python && VELORA_EXPECT_PACKAGE=$(CURDIR)/build/python/$$site \
+	    PYTHONPATH=$(CURDIR)/build/python/$$site:$(PYTHON_SITE) $(PYTHON) -P -m pytest -q tests/test_equality.py || exit 1; \
+	done
 
 # The native suites cross-built for Windows x64 (mingw-w64, run under Wine in a prefix of the build
 # tree's own) and Linux arm64 (run under qemu-user). GoogleTest is compiled for each from Debian's
@@ -43,12 +73,11 @@ cross-test: win-x64-test linux-arm64-test
 
 win-x64-test: deps
 	@tools/ensure-packages.sh $(CROSS_PACKAGES)
-	cmake --preset win-x64
-	cmake --build --preset win-x64
+	cmake --workflow --preset win-x64-build
 	WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --init
 	@# Under load Wine now and then loses a test process as it starts (no output at all; the test
 	@# passes when run again), so a test gets a second run there; a real failure fails both.
-	rc=0; ctest --preset win-x64 -j 8 --repeat until-pass:2 || rc=$$?; \
+	rc=0; ctest --preset win-x64 --repeat until-pass:2 || rc=$$?; \
 	  WINEPREFIX=$(WINE_PREFIX) tests/cross/wine-run.sh --stop; exit $$rc
 
 # Remakes the golden file of result bits from this machine, which must be linux-x64: every other
@@ -62,9 +91,7 @@ golden: deps
 
 linux-arm64-test: deps
 	@tools/ensure-packages.sh $(CROSS_PACKAGES)
-	cmake --preset linux-arm64
-	cmake --build --preset linux-arm64
-	ctest --preset linux-arm64 -j 8
+	cmake --workflow --preset linux-arm64
 
 # One NuGet package with the native library of every platform built here (linux-x64, linux-arm64,
 # win-x64) in build/packages/; package-test checks its contents and runs a program that knows the
@@ -120,12 +147,18 @@ FUZZ_SECONDS ?= 60
 .PHONY: fuzz-test
 fuzz-test: deps
 	@tools/ensure-packages.sh $(FUZZ_PACKAGES)
-	cmake --preset fuzz
-	cmake --build --preset fuzz
-	cmake --preset fuzz-noasan
-	cmake --build --preset fuzz-noasan
+	cmake --workflow --preset fuzz
+	cmake --workflow --preset fuzz-noasan
 	tests/fuzz/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=64
 	tests/fuzz/run-fuzz.sh build/fuzz-noasan $(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1048576
+
+# The long campaign, outside `make test`: the same two builds for FUZZ_LONG_SECONDS each (an hour by
+# default). New inputs stay in build/fuzz*/fuzz-corpus; `tests/fuzz/merge-corpus.sh` folds the ones
+# that add coverage into the committed corpus.
+FUZZ_LONG_SECONDS ?= 3600
+.PHONY: fuzz-long
+fuzz-long:
+	$(MAKE) fuzz-test FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
 
 # Line coverage of the native library by the native test suite, per file with the lines no test
 # reaches (gcc --coverage, gcovr). Fresh counters on every run.
@@ -133,15 +166,15 @@ COVERAGE_PACKAGES := gcovr
 .PHONY: coverage
 coverage: deps
 	@tools/ensure-packages.sh $(COVERAGE_PACKAGES)
-	cmake --preset coverage
-	cmake --build --preset coverage
-	find build/coverage -name '*.gcda' -delete
-	ctest --preset coverage
+	@# The counters are written only when the tests run, so clearing them first is enough.
+	[ ! -d build/coverage ] || find build/coverage -name '*.gcda' -delete
+	cmake --workflow --preset coverage
 	gcovr --root . --object-directory build/coverage -j 4 \
-	  --filter 'math/' --filter 'model/' --filter 'facade/' --filter 'wrappers/capi/' --print-summary
+	  --filter 'math/' --filter 'model/' --filter 'complete/' --filter 'grids/' --filter 'lines/' --filter 'facade/' \
+	  --filter 'wrappers/capi/' --print-summary
 
 # The hot paths against NumPy, the memory floor and the bare boundary crossing, built in Release;
 # prints one table with the machine it ran on. Never part of `make test`.
-bench: deps
+bench: deps python-build
 	@tools/ensure-packages.sh $(BENCH_PACKAGES)
 	bench/run.sh

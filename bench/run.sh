@@ -42,7 +42,6 @@ build/bench/bench/velora_bench_dump "$maps" "${sizes[@]}"
 # alone. Debian's interpreter, which has Debian's python3-numpy.
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/numpy/amplitude_map.py \
     "$maps" "$out/numpy.json" "${sizes[@]}"
-rm -rf "$maps"
 # The dipole E over a grid, checked against the library's own grid; its rows join numpy.json.
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/numpy/field_grid.py \
     build/bench/wrappers/capi/libvelora_native.so "$out/numpy.json"
@@ -60,7 +59,22 @@ rm -rf "$complete_dump" && mkdir -p "$complete_dump"
 build/bench/bench/velora_bench_complete --dump "$complete_dump"
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "${pin[@]}" /usr/bin/python3 bench/numpy/complete_fields.py \
     "$complete_dump" "$out/complete-numpy.json"
-rm -rf "$complete_dump"
+
+echo "== Python package: grids, queries, Dask, against C++ and the NumPy peers" >&2
+# The package as `make python-build` laid it out, with the test build's reference module for the
+# C++ side. Pinned like the peers, except for the threaded and Dask rows, which need cores of their own.
+python_site=$root/build/python/site
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE PYTHONPATH="$python_site" "${pin[@]}" /usr/bin/python3 -P \
+    bench/python/python_api.py "$maps" "$complete_dump" "$out/numpy.json" "$out/complete-numpy.json" \
+    "$out/python.json" --single >"$out/python-table.txt"
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE PYTHONPATH="$python_site" /usr/bin/python3 -P \
+    bench/python/python_api.py "$maps" "$complete_dump" "$out/numpy.json" "$out/complete-numpy.json" \
+    "$out/python-parallel.json" --parallel >>"$out/python-table.txt"
+rm -rf "$maps" "$complete_dump"
+
+echo "== the slowest field-line calls the bounds accept, one call each" >&2
+"${pin[@]}" build/bench/bench/velora_bench_worst --benchmark_report_aggregates_only=true \
+    | tee "$out/worst-calls.txt" >&2
 
 if command -v dotnet >/dev/null; then
     echo "== managed boundary" >&2
@@ -83,6 +97,8 @@ echo >&2
     | tee "$out/table.txt"
 /usr/bin/python3 bench/report.py --complete "$out/complete-native-1.json" "$out/complete-native-4.json" \
     "$out/complete-numpy.json" | tee -a "$out/table.txt"
+
+tee -a "$out/table.txt" <"$out/python-table.txt"
 
 if command -v dotnet >/dev/null && [ -x /usr/bin/chromium ]; then
     echo "== live viewer in headless chromium" >&2

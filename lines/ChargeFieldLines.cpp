@@ -56,12 +56,14 @@ void traceChargeFieldLines(const RetardedChargeField& field, double t, const Cha
         const Vec2 e = field.electricField(t, p[0], p[1]) * sign;
         return e / length(e);
     };
-    out.clear();
+    out.startRefill();
     for (std::uint32_t k = 0; k < options.seedCount; ++k) {
         const double angle = twoPi * static_cast<double>(k) / static_cast<double>(options.seedCount);
         const Vec2 seed = charge + Vec2{std::sin(angle), std::cos(angle)} * options.seedRadius;
         traceFieldLine(direction, seed, limits, out);
     }
+    require(out.refillFinite(), "a traced point is not finite; no line is given");
+    out.publishRefill();
 }
 
 }  // namespace Velora

@@ -13,13 +13,15 @@ struct ChargeFieldLineOptions {
     std::uint32_t seedCount = 0;       // lines, 1 … maxChargeSeedCount
     double seedRadius = 0.0;           // > 0: lines start on this circle about the charge
     double tolerance = 1e-6;           // per-step position error relative to the view's diagonal, ≥ 1e-12
-    std::uint32_t maxStepsPerLine = 2000;  // 1 … maxChargeStepsPerLine, accepted or not
+    std::uint32_t maxStepsPerLine = 2000;  // attempted steps per line, accepted or not: 1 … maxChargeTotalSteps / seedCount
 };
 
 inline constexpr std::uint32_t maxChargeSeedCount = 1024;
-inline constexpr std::uint32_t maxChargeStepsPerLine = 100000;
-// Steps over all lines at most: each costs seven retarded-time solves.
-inline constexpr std::uint64_t maxChargeTotalSteps = std::uint64_t{1} << 22;
+// Steps over all lines at most (seedCount · maxStepsPerLine): each costs seven retarded-time
+// solves, a few microseconds, so the longest accepted call stays well under a second.
+inline constexpr std::uint64_t maxChargeTotalSteps = std::uint64_t{1} << 16;
+// One line alone may take them all.
+inline constexpr std::uint32_t maxChargeStepsPerLine = static_cast<std::uint32_t>(maxChargeTotalSteps);
 
 // The electric field lines at time t inside the view, traced along E (against E for a negative
 // charge, so that every line leaves the charge) with an adaptive Dormand–Prince 5(4) integrator.
@@ -28,11 +30,12 @@ inline constexpr std::uint64_t maxChargeTotalSteps = std::uint64_t{1} << 22;
 // on the charge, and there the field is radial from it. A line ends where it leaves the view (its
 // last point clipped onto the edge), where it comes back within seedRadius of the charge, where the
 // field has no direction, or after maxStepsPerLine steps; the longest step is 1/64 of the view's
-// diagonal. Seeds outside the view give no line. Replaces the contents of `out`.
+// diagonal. Seeds outside the view give no line. Replaces the contents of `out` only on success:
+// whatever it throws, `out` is left as it was.
 //
-// Throws std::invalid_argument, before anything is written, for a non-finite t, a view that is
-// not a finite rectangle with xMin < xMax and zMin < zMax, or options outside the ranges above
-// (seedCount · maxStepsPerLine also bounded by maxChargeTotalSteps).
+// Throws std::invalid_argument for a non-finite t, a view that is not a finite rectangle with
+// xMin < xMax and zMin < zMax, options outside the ranges above, or a traced point that is not
+// finite (accepted lines are finite everywhere).
 void traceChargeFieldLines(const RetardedChargeField& field, double t, const ChargeFieldLineOptions& options,
                            FieldLines& out);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,8 @@ void checkArguments(double t, const PlaneGrid& grid, const DipoleFieldLineOption
     require(std::isfinite(grid.spacing[0]) && std::isfinite(grid.spacing[1]) && grid.spacing[0] > 0.0 &&
                 grid.spacing[1] > 0.0,
             "the grid spacing must be positive and finite");
+    const Vec2 far = grid.point(grid.columns - 1, grid.rows - 1);
+    require(std::isfinite(far[0]) && std::isfinite(far[1]), "the grid's far corner must be finite");
     require(std::isfinite(options.levelStep) && options.levelStep > 0.0, "levelStep must be positive and finite");
     require(options.levelCount >= 1 && options.levelCount <= maxDipoleLevelCount,
             "levelCount must lie in [1, " + std::to_string(maxDipoleLevelCount) + "], not " +
@@ -40,6 +43,23 @@ void checkArguments(double t, const PlaneGrid& grid, const DipoleFieldLineOption
                 std::to_string(maxDipoleCellLevels));
     require(std::isfinite(options.sourceRadius) && options.sourceRadius >= 0.0,
             "sourceRadius must be finite and not negative");
+}
+
+// |Ψ| ≤ |p0|/r + ω·|p0|/c, and only nodes beyond the excluded disk (r ≥ exclusion) are contoured:
+// a bound this far below the largest double keeps every node value, level difference and
+// interpolated crossing finite, so parameters beyond it are refused before any work.
+void checkStreamFunctionBound(const CompleteDipoleField& field, double exclusion) {
+    const WaveData& w = field.waveData();
+    require(std::isfinite(w.speed) && std::isfinite(w.circularFrequency) && std::isfinite(w.amplitudeDipoleMoment),
+            "the wave's speed, frequency and moment must be finite; the lines would not be finite");
+    const double p0 = std::fabs(w.amplitudeDipoleMoment);
+    const double bound = p0 / exclusion + (std::fabs(w.circularFrequency) * p0) / std::fabs(w.speed);
+    constexpr double largest = std::numeric_limits<double>::max() / 16.0;
+    if (std::isfinite(bound) && bound <= largest) return;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.3g", bound);
+    require(false, std::string("the stream function may reach |p0|/r + w*|p0|/c = ") + value +
+                       " beyond the excluded disk, more than DBL_MAX/16; the lines would not be finite");
 }
 
 // Marching squares over one grid for one level at a time. Edges are numbered once for the whole
@@ -298,15 +318,19 @@ void contourDipoleFieldLines(const CompleteDipoleField& field, double t, const P
                              const DipoleFieldLineOptions& options, FieldLines& out) {
     checkArguments(t, grid, options);
     const double diagonal = std::hypot(grid.spacing[0], grid.spacing[1]);
-    Contourer contourer(field, t, grid, std::max(options.sourceRadius, diagonal));
+    const double exclusion = std::max(options.sourceRadius, diagonal);
+    checkStreamFunctionBound(field, exclusion);
+    Contourer contourer(field, t, grid, exclusion);
     contourer.sortCellsByLevel(options.levelStep, options.levelCount);
-    out.clear();
+    out.startRefill();
     for (std::uint32_t k = 1; k <= options.levelCount; ++k) {
         const double level = options.levelStep * static_cast<double>(k);
         const std::size_t bucket = 2 * static_cast<std::size_t>(k - 1);
         contourer.contour(bucket, level, out);
         contourer.contour(bucket + 1, -level, out);
     }
+    require(out.refillFinite(), "a crossing is not finite; no line is given");
+    out.publishRefill();
 }
 
 }  // namespace Velora

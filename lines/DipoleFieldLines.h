@@ -22,10 +22,11 @@ struct DipoleFieldLineOptions {
 inline constexpr std::uint32_t maxDipoleLevelCount = 1024;
 // Grid nodes and cells × levels at most: the scratch memory is a few tens of bytes per node and
 // the work one cell visit per level, so neither can grow without bound.
-inline constexpr std::uint64_t maxDipoleGridNodes = std::uint64_t{1} << 20;
-inline constexpr std::uint64_t maxDipoleCellLevels = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t maxDipoleGridNodes = std::uint64_t{1} << 19;
+// The cell bound counts each level twice, once per sign: (columns − 1)·(rows − 1)·2·levelCount.
+inline constexpr std::uint64_t maxDipoleCellLevels = std::uint64_t{1} << 21;
 // Edge crossings solved to full precision per call; later ones are linearly interpolated.
-inline constexpr std::uint64_t refinedCrossings = std::uint64_t{1} << 18;
+inline constexpr std::uint64_t refinedCrossings = std::uint64_t{1} << 17;
 
 // The electric field lines of the XZ plane at time t inside the grid's rectangle, by contouring Ψ:
 // Ψ is evaluated once at every grid node, marching squares finds the cells each level crosses (a
@@ -35,12 +36,13 @@ inline constexpr std::uint64_t refinedCrossings = std::uint64_t{1} << 18;
 // crossings; a grid too coarse to give fewer gets the rest linearly interpolated). Chains of cells make the
 // polylines: closed loops (the first point repeated) or lines that end on the view's edge or at
 // the disk around the dipole, of radius max(sourceRadius, one cell diagonal), whose nodes are left
-// out. Replaces the contents of `out`.
+// out. Replaces the contents of `out` only on success: whatever it throws, `out` is left as it was.
 //
-// Throws std::invalid_argument, before anything is written, for a non-finite t, a grid with fewer
-// than 2 × 2 nodes, more than maxDipoleGridNodes nodes, a spacing that is not positive and finite,
-// a non-finite origin, or options outside the ranges above (levelCount also bounded by
-// maxDipoleCellLevels).
+// Throws std::invalid_argument for a non-finite t, a grid with fewer than 2 × 2 nodes, more than
+// maxDipoleGridNodes nodes, a spacing that is not positive and finite, a non-finite origin or far
+// corner, options outside the ranges above (levelCount also bounded by maxDipoleCellLevels), a wave
+// whose stream function could overflow beyond the excluded disk (|p0|/r + ω·|p0|/c above
+// DBL_MAX/16), or a crossing that is not finite (accepted lines are finite everywhere).
 void contourDipoleFieldLines(const CompleteDipoleField& field, double t, const PlaneGrid& grid,
                              const DipoleFieldLineOptions& options, FieldLines& out);
 

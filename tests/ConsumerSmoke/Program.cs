@@ -16,14 +16,6 @@ void Check(string what, double expected, double actual, double tolerance = 1e-6)
     }
 }
 
-// The native library that was loaded (from the package's runtimes/ folder, or beside the program)
-// is the one this assembly was built with.
-Console.WriteLine($"managed {VeloraVersion.Managed}, native {VeloraVersion.NativeText} (interface {VeloraVersion.NativeAbi})");
-Check("native major version", VeloraVersion.Managed.Major, VeloraVersion.Native.Major, 0);
-Check("native minor version", VeloraVersion.Managed.Minor, VeloraVersion.Native.Minor, 0);
-Check("native patch version", VeloraVersion.Managed.Build, VeloraVersion.Native.Build, 0);
-Check("native interface version", VeloraVersion.Abi, VeloraVersion.NativeAbi, 0);
-
 using (var api = new VeloraAPI())
 {
     api.SetWaveData(1, 1);
@@ -72,6 +64,8 @@ using (var projected = new ProjectedFieldsWrapper(1, 1, 1, 10, 20))
     Check("observation point x", 10 - Math.Cos(Math.PI / 6), p.X, 1e-5);
     Check("observation point y", 20 - Math.Sin(Math.PI / 6), p.Y, 1e-5);
 }
+
+SurfaceChecks.Run(Check);
 
 Console.WriteLine(failures == 0 ? "consumer smoke: all checks passed" : $"consumer smoke: {failures} checks failed");
 return failures == 0 ? 0 : 1;

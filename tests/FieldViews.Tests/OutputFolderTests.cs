@@ -73,17 +73,17 @@ public sealed class OutputFolderTests : IDisposable
     /// <summary>A mistyped --out must not remove someone's files: only a folder that holds nothing
     /// but pictures of an earlier run is replaced.</summary>
     [Theory]
-    [InlineData("notes.txt")]
-    [InlineData("frames/notes.txt")]
-    [InlineData("src/index.html")]
-    public void FolderWithOtherFilesIsNotReplaced(string other)
+    [InlineData("notes.txt", "'notes.txt'")]
+    [InlineData("frames/notes.txt", "'frames/notes.txt'")]
+    [InlineData("src/index.html", "'src/'")]
+    public void FolderWithOtherFilesIsNotReplaced(string other, string expected)
     {
         var file = Path.Combine(Output, other);
         Directory.CreateDirectory(Path.GetDirectoryName(file)!);
         File.WriteAllText(file, "keep me");
         var run = Run(File.WriteAllText, "--frames", "1");
         Assert.Equal(Program.NotWritable, run.ExitCode);
-        Assert.Equal([$"FieldViews: cannot replace '{Output}': it holds files other than the pictures of an earlier run; choose another --out or empty it"], run.StderrLines);
+        Assert.Equal([$"FieldViews: cannot replace '{Output}': it holds files other than the pictures of an earlier run ({expected}); choose another --out or empty it"], run.StderrLines);
         Assert.Equal("keep me", File.ReadAllText(file));
         Assert.Equal([Output], Directory.GetFileSystemEntries(folder));
     }

@@ -22,9 +22,12 @@ public static class ProgramRun
     }
 
     /// <summary>Starts the built program with <paramref name="args"/> in a new working folder.</summary>
-    public static RunResult AsProcess(params string[] args)
+    public static RunResult AsProcess(params string[] args) => AsProcessIn(NewFolder(), new Dictionary<string, string>(), args);
+
+    /// <summary>Starts the built program with <paramref name="args"/> in <paramref name="folder"/>,
+    /// with <paramref name="environment"/> added to this process's.</summary>
+    public static RunResult AsProcessIn(string folder, IReadOnlyDictionary<string, string> environment, params string[] args)
     {
-        var folder = NewFolder();
         var program = Path.Combine(AppContext.BaseDirectory, "FieldViews.dll");
         var start = new ProcessStartInfo("dotnet")
         {
@@ -33,6 +36,10 @@ public static class ProgramRun
             RedirectStandardError = true,
             UseShellExecute = false,
         };
+        foreach (var (name, value) in environment)
+        {
+            start.Environment[name] = value;
+        }
         start.ArgumentList.Add("exec");
         start.ArgumentList.Add(program);
         foreach (var arg in args)

@@ -212,7 +212,13 @@ public class CompleteFieldTests
         Assert.Contains("2 x 2", e.Message);
         Assert.Throws<ArgumentException>(() => charge.CalculateFieldLines(1.3, -4, -4, 4, 4, 0, 0.05, lines));
         Assert.Throws<ArgumentNullException>(() => charge.CalculateFieldLines(1.3, -4, -4, 4, 4, 8, 0.05, null!));
+        // Past the bound on all steps, and a wave whose stream function would overflow.
+        Assert.Throws<ArgumentException>(() => charge.CalculateFieldLines(1.3, -4, -4, 4, 4, 8, 0.05, lines, 1e-6, 8193));
+        using var overflowing = new CompleteDipoleField(1e308, 1.0, 10.0);
+        var overflow = Assert.Throws<ArgumentException>(() => overflowing.CalculateFieldLines(0, new PlaneGrid(-2, -2, 0.05, 0.05, 81, 81), 1.0, 8, 0, lines));
+        Assert.Contains("would not be finite", overflow.Message);
         Assert.Equal(8, lines.Count);
+        Assert.All(lines.ToArrays(), line => Assert.Equal(0.05, Math.Sqrt(line[0].X * line[0].X + (line[0].Y - charge.ZCoordinate(1.3)) * (line[0].Y - charge.ZCoordinate(1.3))), 1e-6));
     }
 
     [Fact]

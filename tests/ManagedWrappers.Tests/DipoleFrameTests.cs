@@ -21,10 +21,7 @@ public class DipoleFrameTests
     public void PhaseSurfaceOfRadiusFiveCutAtHeightThree()
     {
         using var api = new VeloraAPI();
-        api.SetWaveData(1, 1);
-        api.SetUpXYPlane(3, 0.1);
-        api.CalculatePhaseSurface(5);
-        api.CalculateFieldAmplitudes(2, 4);
+        WorkedFrame.Run(api);
 
         FloatAssert.Near(5, api.XZPlanePhaseSurfaceRadius());
         FloatAssert.Near(4, api.XYPlanePhaseSurfaceRadius());

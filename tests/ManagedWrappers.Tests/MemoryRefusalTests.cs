@@ -20,16 +20,6 @@ public class MemoryRefusalTests
 
     private static long Live => NativeMethods.velora_live_object_count();
 
-    private static VeloraAPI WorkedFrame()
-    {
-        var api = new VeloraAPI();
-        api.SetWaveData(1, 1);
-        api.SetUpXYPlane(3, 0.1);
-        api.CalculatePhaseSurface(5);
-        api.CalculateFieldAmplitudes(2, 4);
-        return api;
-    }
-
     public static TheoryData<uint> PlotCountsBeyondArrays => new() { (uint)Array.MaxLength + 1, uint.MaxValue };
 
     [Theory]
@@ -60,7 +50,8 @@ public class MemoryRefusalTests
     public void FrameBeyondAnArrayIsRefusedAndTheLastFrameKept(uint xzPlanePoints, uint xyPlanePoints, string list)
     {
         if (!AddressSpaceLimit.IsAvailable) return;
-        using VeloraAPI api = WorkedFrame();
+        using var api = new VeloraAPI();
+        WorkedFrame.Run(api);
         PointF[] origins = api.XZPlaneGetAmplitudesOriginPoints();
         PointF[] rings = api.XYPlaneGetAmplitudesOriginPoints();
 
@@ -101,7 +92,8 @@ public class MemoryRefusalTests
         if (!AddressSpaceLimit.IsAvailable) return;
         const long frameBytes = 4L * (LongestLine + 1) * (16 + 8 + 16);
         if (GC.GetGCMemoryInfo().TotalAvailableMemoryBytes >= frameBytes) return;
-        using VeloraAPI api = WorkedFrame();
+        using var api = new VeloraAPI();
+        WorkedFrame.Run(api);
         PointF[] origins = api.XZPlaneGetAmplitudesOriginPoints();
         float[] magnetic = api.XZPlaneGetMagneticAmplitudes(out float maximum);
         PointF[] rings = api.XYPlaneGetMagneticAmplitudes();

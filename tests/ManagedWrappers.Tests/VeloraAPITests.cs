@@ -158,10 +158,7 @@ public sealed class VeloraAPITests : IDisposable
     [Fact]
     public void EveryGetterReturnsAFreshArray()
     {
-        api.SetWaveData(1, 1);
-        api.SetUpXYPlane(3, 0);
-        api.CalculatePhaseSurface(5);
-        api.CalculateFieldAmplitudes(2, 4);
+        WorkedFrame.Run(api);
 
         var getters = new List<Func<Array>>
         {

@@ -12,25 +12,17 @@
 #include "complete/CompleteDipoleField.h"
 #include "lines/DipoleFieldLines.h"
 #include "complete/RetardedChargeField.h"
+#include "tests/support/Bits.h"
 #include "wrappers/capi/velora_capi.h"
 
 namespace {
 
 std::string lastError() { return velora_last_error_message(); }
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using VeloraTest::bits;
+using VeloraTest::sameBits;
 
-// The same bits, or both not-a-number: which NaN an operation yields differs between processors.
-template <typename T>
-bool sameValue(T a, T b) {
-    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-void expectSameBits(const velora_vec3& a, const Velora::Vec3& b) {
-    EXPECT_EQ(bits(a.x), bits(b[0]));
-    EXPECT_EQ(bits(a.y), bits(b[1]));
-    EXPECT_EQ(bits(a.z), bits(b[2]));
-}
+void expectSameBits(const velora_vec3& a, const Velora::Vec3& b) { VeloraTest::expectSameBits(Velora::Vec3{a.x, a.y, a.z}, b); }
 
 // The three handles of a test, made through the interface and released at its end.
 struct Handles {
@@ -97,11 +89,11 @@ TEST(CapiComplete, PointQueriesAreTheModels) {
     ASSERT_EQ(VELORA_OK, velora_api_create(&api));
     ASSERT_EQ(VELORA_OK, velora_api_set_wave_data(api, 3.0, 1.5, 0.8));
     ASSERT_EQ(VELORA_OK, velora_api_get_electric_field(api, t, x, y, z, &v));
-    EXPECT_EQ(0, std::memcmp(&v, &radiation, sizeof v));
+    expectSameBits(v, Velora::Vec3{radiation.x, radiation.y, radiation.z});
     ASSERT_EQ(VELORA_OK, velora_complete_dipole_field_magnetic_field_terms(h.dipole, t, x, y, z, &quasiStatic, &induction,
                                                                      &radiation));
     ASSERT_EQ(VELORA_OK, velora_api_get_magnetic_field(api, t, x, y, z, &v));
-    EXPECT_EQ(0, std::memcmp(&v, &radiation, sizeof v));
+    expectSameBits(v, Velora::Vec3{radiation.x, radiation.y, radiation.z});
     velora_api_destroy(api);
     double s;
     ASSERT_EQ(VELORA_OK, velora_complete_dipole_field_stream_function(h.dipole, t, x, z, &s));
@@ -145,15 +137,15 @@ TEST(CapiComplete, GridsFillTheCallersBufferOrNothing) {
             const std::size_t k = (j - 2) * grid.columns + i;
             const double x = grid.origin_x + i * grid.spacing_x, z = grid.origin_y + j * grid.spacing_y;
             const Velora::Vec2 expected = chargeModel.electricField(t, x, z);
-            EXPECT_TRUE(sameValue(e[2 * k], expected[0]));
-            EXPECT_TRUE(sameValue(e[2 * k + 1], expected[1]));
-            EXPECT_TRUE(sameValue(ef[2 * k], static_cast<float>(expected[0])));
-            EXPECT_TRUE(sameValue(ef[2 * k + 1], static_cast<float>(expected[1])));
+            EXPECT_TRUE(sameBits(e[2 * k], expected[0]));
+            EXPECT_TRUE(sameBits(e[2 * k + 1], expected[1]));
+            EXPECT_TRUE(sameBits(ef[2 * k], static_cast<float>(expected[0])));
+            EXPECT_TRUE(sameBits(ef[2 * k + 1], static_cast<float>(expected[1])));
             const double by = dipoleModel.planarMagneticField(Velora::Vec2{x, z}, t);  // NaN at the dipole
-            EXPECT_TRUE(sameValue(b[k], by));
-            EXPECT_TRUE(sameValue(bf[k], static_cast<float>(by)));
+            EXPECT_TRUE(sameBits(b[k], by));
+            EXPECT_TRUE(sameBits(bf[k], static_cast<float>(by)));
             const Velora::Vec3 exy = dipoleModel.electricField(Velora::Vec3{x, z, 0.75}, t);
-            for (std::size_t c = 0; c < 3; ++c) EXPECT_TRUE(sameValue(all[3 * k + c], exy[c]));
+            for (std::size_t c = 0; c < 3; ++c) EXPECT_TRUE(sameBits(all[3 * k + c], exy[c]));
         }
     }
 

@@ -12,16 +12,15 @@
 #include <vector>
 
 #include "model/ChargeField.h"
+#include "tests/support/Bits.h"
 #include "wrappers/capi/velora_capi.h"
 
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// The bit pattern, with every NaN as one: which NaN a formula yields depends on the order in which
-// the compiler hands operands to the processor.
-std::uint64_t bits(double v) { return std::isnan(v) ? 0x7ff8000000000000u : std::bit_cast<std::uint64_t>(v); }
-std::uint32_t bits(float v) { return std::isnan(v) ? 0x7fc00000u : std::bit_cast<std::uint32_t>(v); }
+using VeloraTest::expectSameBits;
+using VeloraTest::sameBits;
 
 // The facade and a dipole handle with the same wave parameters, and a charge, released at the end.
 struct Models {
@@ -81,10 +80,10 @@ TEST(CapiGrid, DipoleGridsEqualTheFacadeQueries) {
                 const bool xz = plane == VELORA_PLANE_XZ;
                 velora_vec3 v{};
                 ASSERT_EQ(VELORA_OK, c.query(m.api, t, gridU(k), xz ? 0.0 : gridV(k), xz ? gridV(k) : 0.5, &v));
-                mismatches += bits(values[3 * k]) != bits(v.x) || bits(values[3 * k + 1]) != bits(v.y) ||
-                              bits(values[3 * k + 2]) != bits(v.z);
-                mismatches += bits(narrowed[2 * k]) != bits(static_cast<float>(v.x)) ||
-                              bits(narrowed[2 * k + 1]) != bits(static_cast<float>(v.z));
+                mismatches += !sameBits(values[3 * k], v.x) || !sameBits(values[3 * k + 1], v.y) ||
+                              !sameBits(values[3 * k + 2], v.z);
+                mismatches += !sameBits(narrowed[2 * k], static_cast<float>(v.x)) ||
+                              !sameBits(narrowed[2 * k + 1], static_cast<float>(v.z));
             }
             EXPECT_EQ(0, mismatches) << "quantity " << c.quantity << ", plane " << plane;
         }
@@ -108,8 +107,8 @@ TEST(CapiGrid, DipoleGridsEqualTheFacadeQueries) {
         velora_vec3 e{};
         ASSERT_EQ(VELORA_OK, velora_api_get_intensity(m.api, p.x, p.y, p.z, &i));
         ASSERT_EQ(VELORA_OK, velora_api_get_electric_amplitude(m.api, p.x, p.y, p.z, &e));
-        EXPECT_EQ(bits(i), bits(intensity[k])) << k;
-        EXPECT_EQ(bits(e.z), bits(amplitude[3 * k + 2])) << k;
+        expectSameBits(i, intensity[k], std::to_string(k));
+        expectSameBits(e.z, amplitude[3 * k + 2], std::to_string(k));
     }
 }
 
@@ -134,11 +133,11 @@ TEST(CapiGrid, ChargeGridsAndPositionsEqualThePointQueries) {
         ASSERT_EQ(VELORA_OK, velora_charge_field_electric_field(m.charge, t, gridU(k), gridV(k), &e));
         ASSERT_EQ(VELORA_OK, velora_charge_field_electric_field_direction(m.charge, t, gridU(k), gridV(k), &d));
         ASSERT_EQ(VELORA_OK, velora_charge_field_magnetic_field(m.charge, 0.4, gridU(k), gridV(k), &b));
-        EXPECT_EQ(bits(e.x), bits(field[2 * k]));
-        EXPECT_EQ(bits(e.y), bits(field[2 * k + 1]));
-        EXPECT_EQ(bits(static_cast<float>(d.x)), bits(direction[2 * k]));
-        EXPECT_EQ(bits(static_cast<float>(d.y)), bits(direction[2 * k + 1]));
-        EXPECT_EQ(bits(b), bits(magnetic[k]));
+        expectSameBits(e.x, field[2 * k]);
+        expectSameBits(e.y, field[2 * k + 1]);
+        expectSameBits(static_cast<float>(d.x), direction[2 * k]);
+        expectSameBits(static_cast<float>(d.y), direction[2 * k + 1]);
+        expectSameBits(b, magnetic[k]);
         nans += std::isnan(e.x);
     }
     EXPECT_EQ(1, nans) << "the grid passes through the charge once";
@@ -159,8 +158,8 @@ TEST(CapiGrid, ChargeGridsAndPositionsEqualThePointQueries) {
         const Velora::Vec3 d = model.electricFieldDerivative(0.7, p);
         const Velora::Vec3 b = model.magneticField(0.7, p);
         for (std::size_t c = 0; c < 3; ++c) {
-            EXPECT_EQ(bits(d[c]), bits(derivative[3 * k + c]));
-            EXPECT_EQ(bits(static_cast<float>(b[c])), bits(b3[3 * k + c]));
+            expectSameBits(d[c], derivative[3 * k + c]);
+            expectSameBits(static_cast<float>(b[c]), b3[3 * k + c]);
         }
     }
 }

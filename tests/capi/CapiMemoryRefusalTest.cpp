@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/RunWorkedFrame.h"
 #include "wrappers/capi/velora_capi.h"
 
 namespace {
@@ -58,10 +59,7 @@ TEST(CapiMemoryRefusal, ImpossibleCountsAreRefusedWithNothingChanged) {
     velora_api* api = nullptr;
     ASSERT_EQ(VELORA_OK, velora_api_create(&api));
     const std::unique_ptr<velora_api, void (*)(velora_api*)> owner(api, velora_api_destroy);
-    ASSERT_EQ(VELORA_OK, velora_api_set_wave_data(api, 1, 1, 1));
-    ASSERT_EQ(VELORA_OK, velora_api_set_up_xy_plane(api, 3, 0.1));
-    ASSERT_EQ(VELORA_OK, velora_api_calculate_phase_surface(api, 5));
-    ASSERT_EQ(VELORA_OK, velora_api_calculate_field_amplitudes(api, 2, 4));
+    ASSERT_NO_FATAL_FAILURE(VeloraTest::runWorkedFrame(api));
     const std::vector<unsigned char> before = stateOf(api);
     {
         const VeloraTest::AddressSpaceLimit limit(VeloraTest::kTestAddressSpace);

@@ -14,9 +14,12 @@
 #include "facade/VeloraAPI.h"
 #include "model/ChargeField.h"
 #include "model/ProjectedChargeFields.h"
+#include "tests/support/RunWorkedFrame.h"
 #include "wrappers/capi/velora_capi.h"
 
 namespace {
+
+using VeloraTest::runWorkedFrame;
 
 std::string lastError() { return velora_last_error_message(); }
 
@@ -28,13 +31,6 @@ struct Api {
     Api(const Api&) = delete;
     Api& operator=(const Api&) = delete;
 };
-
-void runWorkedFrame(velora_api* api) {
-    ASSERT_EQ(VELORA_OK, velora_api_set_wave_data(api, 1, 1, 1));
-    ASSERT_EQ(VELORA_OK, velora_api_set_up_xy_plane(api, 3, 0.1));
-    ASSERT_EQ(VELORA_OK, velora_api_calculate_phase_surface(api, 5));
-    ASSERT_EQ(VELORA_OK, velora_api_calculate_field_amplitudes(api, 2, 4));
-}
 
 template <typename C, typename V>
 void expectSameBytes(const C* data, std::size_t length, const std::vector<V>& expected) {
@@ -53,12 +49,9 @@ bool overcommitAlways() {
 
 TEST(CapiLists, ExposeTheFacadeListsInPlace) {
     Api api;
-    runWorkedFrame(api.handle);
+    ASSERT_NO_FATAL_FAILURE(runWorkedFrame(api.handle));
     Velora::VeloraAPI direct;
-    direct.setWaveData(1, 1, 1);
-    direct.setUpXYPlane(3, 0.1);
-    direct.calculatePhaseSurface(5);
-    direct.calculateFieldAmplitudes(2, 4);
+    runWorkedFrame(direct);
 
     const velora_vec2* points = nullptr;
     const double* scalars = nullptr;

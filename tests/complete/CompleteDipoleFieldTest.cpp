@@ -22,10 +22,7 @@ namespace {
 constexpr double pi = 3.141592653589793;
 
 using VeloraTest::bits;
-
-void expectSameBits(const Vec3& actual, const Vec3& expected) {
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(bits(actual[i]), bits(expected[i])) << "component " << i;
-}
+using VeloraTest::expectSameBits;
 
 // A point at distance r and polar angle θ from the dipole, turned by φ about the axis.
 Vec3 polar(double r, double theta, double phi) {

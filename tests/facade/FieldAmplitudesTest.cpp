@@ -16,6 +16,7 @@
 #include "support/AddressSpaceLimit.h"
 #include "support/Bits.h"
 #include "support/FrameLists.h"
+#include "support/RunWorkedFrame.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -92,30 +93,18 @@ void run(VeloraAPI& api, const Frame& f) {
     api.calculateFieldAmplitudes(f.xzPoints, f.xyPoints);
 }
 
-using VeloraTest::sameBits;
-inline bool sameBits(const Vec2& a, const Vec2& b) { return sameBits(a[0], b[0]) && sameBits(a[1], b[1]); }
-
-template <typename T>
-void expectBitIdentical(const std::vector<T>& actual, const std::vector<T>& expected, const std::string& what) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (!sameBits(actual[i], expected[i])) {
-            ADD_FAILURE() << what << " differs first at entry " << i;
-            return;
-        }
-    }
-}
+using VeloraTest::expectSameBitsEach;
 
 void expectMaps(const VeloraAPI& api, const Maps& m, const std::string& name) {
-    expectBitIdentical(api.xzPlaneGetElectricAmplitudes(), m.xzElectric, name + " xz electric");
-    expectBitIdentical(api.xzPlaneGetMagneticAmplitudes(), m.xzMagnetic, name + " xz magnetic");
-    expectBitIdentical(api.xzPlaneGetAmplitudesOriginPoints(), m.xzOrigins, name + " xz origins");
-    expectBitIdentical(api.xyPlaneGetElectricAmplitudes(), m.xyElectric, name + " xy electric");
-    expectBitIdentical(api.xyPlaneGetMagneticAmplitudes(), m.xyMagnetic, name + " xy magnetic");
-    expectBitIdentical(api.xyPlaneGetAmplitudesOriginPoints(), m.xyOrigins, name + " xy origins");
+    expectSameBitsEach(api.xzPlaneGetElectricAmplitudes(), m.xzElectric, name + " xz electric");
+    expectSameBitsEach(api.xzPlaneGetMagneticAmplitudes(), m.xzMagnetic, name + " xz magnetic");
+    expectSameBitsEach(api.xzPlaneGetAmplitudesOriginPoints(), m.xzOrigins, name + " xz origins");
+    expectSameBitsEach(api.xyPlaneGetElectricAmplitudes(), m.xyElectric, name + " xy electric");
+    expectSameBitsEach(api.xyPlaneGetMagneticAmplitudes(), m.xyMagnetic, name + " xy magnetic");
+    expectSameBitsEach(api.xyPlaneGetAmplitudesOriginPoints(), m.xyOrigins, name + " xy origins");
 }
 
-const WaveData unitWave{1.0, 1.0, 1.0};
+const WaveData unitWave = VeloraTest::WorkedFrame::wave;
 const WaveData oddWave{1.3, 2.1, 0.8};
 
 class AmplitudeMaps : public testing::TestWithParam<Frame> {};
@@ -139,7 +128,8 @@ TEST_P(AmplitudeMaps, BitIdenticalToTheStepByStepAlgorithm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, AmplitudeMaps,
-    testing::Values(Frame{"PhaseWorkedExample", unitWave, true, 5.0, 3.0, 2, 4},
+    testing::Values(Frame{"PhaseWorkedExample", unitWave, true, VeloraTest::WorkedFrame::t, VeloraTest::WorkedFrame::height,
+                          VeloraTest::WorkedFrame::xzPoints, VeloraTest::WorkedFrame::xyPoints},
                     Frame{"PhaseFine", oddWave, true, 3.7, 1.2, 500, 90},
                     Frame{"PhaseNegativeTime", oddWave, true, -2.0, -1.0, 7, 5},
                     Frame{"PhaseStartOnly", unitWave, true, 5.0, 0.0, 0, 3},
@@ -160,12 +150,9 @@ void expectNear(const Vec2& actual, double x, double y, const std::string& where
 
 TEST(FieldAmplitudes, WorkedExampleEndToEnd) {
     VeloraAPI api;
-    api.setWaveData(1.0, 1.0, 1.0);
-    api.setUpXYPlane(3.0, 0.25);
-    api.calculatePhaseSurface(5.0);
+    VeloraTest::runWorkedFrame(api);
     EXPECT_EQ(api.xzPlanePhaseSurfaceRadius(), 5.0);
     EXPECT_EQ(api.xyPlanePhaseSurfaceRadius(), 4.0);
-    api.calculateFieldAmplitudes(2, 4);
 
     // The line quarter and its three mirror images, once around the circle counter-clockwise.
     const double a = 5.0 / std::sqrt(2.0);

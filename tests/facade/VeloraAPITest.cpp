@@ -26,10 +26,7 @@ constexpr double pi = 3.141592653589793;
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 using VeloraTest::bits;
-
-void expectSameBits(const Vec3& actual, const Vec3& expected, const std::string& where) {
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(bits(actual[i]), bits(expected[i])) << where << " [" << i << "]";
-}
+using VeloraTest::expectSameBits;
 
 // The six lists, bit for bit.
 std::vector<std::uint64_t> listsOf(const VeloraAPI& api) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,7 @@
 
 #include "facade/XYPlaneProjectionBuilder.h"
 #include "math/ZRotation.h"
+#include "support/Bits.h"
 
 using Velora::Vec2;
 using Velora::XYPlaneProjectionBuilder;
@@ -110,8 +110,7 @@ TEST(XYPlaneProjectionBuilder, RotatePointSpreadsCopiesCounterClockwise) {
     const Vec2 v{0.3, -1.7};
     const auto one = builder.rotatePoint(v, 1);
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(one[0][0]), std::bit_cast<std::uint64_t>(v[0]));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(one[0][1]), std::bit_cast<std::uint64_t>(v[1]));
+    VeloraTest::expectSameBits(one[0], v);
 
     const auto four = builder.rotatePoint(Vec2{1.0, 0.0}, 4);
     const Vec2 expected[4] = {{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}};
@@ -137,8 +136,7 @@ TEST(XYPlaneProjectionBuilder, CopiesAccumulateTheRotationAndAppendSameValues) {
     const Velora::ZRotation turn(6.283185307179586 / copies);
     Vec2 running = v;
     for (std::size_t k = 0; k < copies; ++k) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(ring[k][0]), std::bit_cast<std::uint64_t>(running[0])) << k;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(ring[k][1]), std::bit_cast<std::uint64_t>(running[1])) << k;
+        VeloraTest::expectSameBits(ring[k], running, std::to_string(k));
         running = turn.apply(running);
     }
 
@@ -148,8 +146,7 @@ TEST(XYPlaneProjectionBuilder, CopiesAccumulateTheRotationAndAppendSameValues) {
     ASSERT_EQ(out.size(), copies + 1u);
     EXPECT_EQ(out[0][0], 9.0);
     for (std::size_t k = 0; k < copies; ++k) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[k + 1][0]), std::bit_cast<std::uint64_t>(ring[k][0])) << k;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[k + 1][1]), std::bit_cast<std::uint64_t>(ring[k][1])) << k;
+        VeloraTest::expectSameBits(out[k + 1], ring[k], std::to_string(k));
     }
 
     XYPlaneProjectionBuilder none;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -87,7 +88,8 @@ void expectMessage() {
 }
 
 void expectStatus(velora_status got, velora_status want, const char* call) {
-    CHECK_MSG(got == want, "%s returned status %d, expected %d", call, got, want);
+    CHECK_MSG(got == want, "%s returned status %d, expected %d (%s)", call, got, want,
+              got == VELORA_OK ? "" : velora_last_error_message());
     if (got != VELORA_OK) expectMessage();
 }
 
@@ -1508,8 +1510,15 @@ private:
 
     // A refused refill leaves the lines as they were; an accepted one gives well-formed lines of
     // finite points, inside `box` (x0, z0, x1, z1) when it is given.
+    // A call with valid arguments may still be refused, by its message, for lines that would not
+    // be finite (a wave that overflows); never accepted with such points.
+    static bool refusedAsNotFinite(velora_status s) {
+        const char* m = velora_last_error_message();
+        return s == VELORA_ERROR_INVALID_ARGUMENT && m != nullptr && std::string_view(m).find("finite") != std::string_view::npos;
+    }
+
     void afterLines(LinesSlot& l, velora_status s, bool valid, const double* box) {
-        expectStatus(s, valid ? VELORA_OK : VELORA_ERROR_INVALID_ARGUMENT, currentOp);
+        if (!(valid && refusedAsNotFinite(s))) expectStatus(s, valid ? VELORA_OK : VELORA_ERROR_INVALID_ARGUMENT, currentOp);
         const LinesView v = readLines(l.handle);
         if (s != VELORA_OK) {
             CHECK_MSG(v.hash == l.hash, "a refused %s changed the lines", currentOp);
@@ -1535,22 +1544,22 @@ private:
         const double step = in.real();
         std::uint32_t count = levels[in.byte() % levels.size()];
         const double radius = in.real();
-        // The call accepts up to 2^24 cells x levels, whose lines can take hundreds of MiB, more
+        // The call accepts up to 2^21 cells x levels, whose lines can take hundreds of MiB, more
         // than a fuzz run may allocate: where the limit would allow more than kMaxCellLevels, fewer
         // levels are asked for.
         if (g.columns >= 2 && g.rows >= 2 && count <= 1024) {
             const std::uint64_t cells = std::uint64_t{g.columns - 1} * (g.rows - 1);
-            if (cells * 2 * count > kMaxCellLevels && cells * 2 * count <= (std::uint64_t{1} << 24)) {
+            if (cells * 2 * count > kMaxCellLevels && cells * 2 * count <= (std::uint64_t{1} << 21)) {
                 count = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kMaxCellLevels / (2 * cells)));
             }
         }
         const velora_status s = velora_complete_dipole_field_field_lines(d.handle, t, &g, step, count, radius, l.handle);
         const std::uint64_t nodes = std::uint64_t{g.columns} * g.rows;
-        const bool shape = g.columns >= 2 && g.rows >= 2 && nodes <= (std::uint64_t{1} << 20);
-        const bool valid = std::isfinite(t) && shape && std::isfinite(g.origin_x) && std::isfinite(g.origin_y) &&
+        const bool shape = g.columns >= 2 && g.rows >= 2 && nodes <= (std::uint64_t{1} << 19);
+        bool valid = std::isfinite(t) && shape && std::isfinite(g.origin_x) && std::isfinite(g.origin_y) &&
                            std::isfinite(g.spacing_x) && std::isfinite(g.spacing_y) && g.spacing_x > 0.0 &&
                            g.spacing_y > 0.0 && std::isfinite(step) && step > 0.0 && count >= 1 && count <= 1024 &&
-                           std::uint64_t{g.columns - 1} * (g.rows - 1) * 2 * count <= (std::uint64_t{1} << 24) &&
+                           std::uint64_t{g.columns - 1} * (g.rows - 1) * 2 * count <= (std::uint64_t{1} << 21) &&
                            std::isfinite(radius) && radius >= 0.0;
         double box[4] = {};
         if (shape) {
@@ -1559,6 +1568,7 @@ private:
             box[2] = g.origin_x + static_cast<double>(g.columns - 1) * g.spacing_x;
             box[3] = g.origin_y + static_cast<double>(g.rows - 1) * g.spacing_y;
         }
+        valid = valid && std::isfinite(box[2]) && std::isfinite(box[3]);  // the far corner
         afterLines(l, s, valid, std::isfinite(box[2] - box[0]) && std::isfinite(box[3] - box[1]) ? box : nullptr);
     }
 
@@ -1578,7 +1588,7 @@ private:
                            std::isfinite(z1 - z0) && seedCount >= 1 && seedCount <= 1024 &&
                            std::isfinite(seedRadius) && seedRadius > 0.0 && std::isfinite(tolerance) &&
                            tolerance >= 1e-12 && maxSteps >= 1 && maxSteps <= 100000 &&
-                           std::uint64_t{seedCount} * maxSteps <= (std::uint64_t{1} << 22);
+                           std::uint64_t{seedCount} * maxSteps <= (std::uint64_t{1} << 16);
         // A seed may lie outside the view, so only finiteness is checked of the points.
         afterLines(l, s, valid, nullptr);
     }

@@ -15,6 +15,7 @@
 #include "grids/PlaneGrid.h"
 #include "complete/RetardedChargeField.h"
 #include "support/Bits.h"
+#include "support/LinesSnapshot.h"
 
 using namespace Velora;
 
@@ -25,6 +26,8 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 using VeloraTest::bits;
+using VeloraTest::LinesSnapshot;
+using VeloraTest::sameBits;
 
 // How far the field at the midpoint of each chord of a line turns away from the chord, beyond what
 // the polyline's own turning there explains: the sine of the angle between chord and field, less
@@ -57,8 +60,6 @@ bool onEdge(Vec2 p, Vec2 min, Vec2 max) {
     return std::abs(p[0] - min[0]) <= slack || std::abs(p[0] - max[0]) <= slack || std::abs(p[1] - min[1]) <= slack ||
            std::abs(p[1] - max[1]) <= slack;
 }
-
-bool sameBits(Vec2 a, Vec2 b) { return bits(a[0]) == bits(b[0]) && bits(a[1]) == bits(b[1]); }
 
 // A wavelength of 1 at unit speed; the view spans four, from the dipole out into the radiation zone.
 class DipoleLines : public ::testing::Test {
@@ -136,11 +137,11 @@ TEST_F(DipoleLines, RefusesArgumentsItCannotContourBeforeWritingAnything) {
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         FieldLines lines;
         contourDipoleFieldLines(field, 0.1, grid, options, lines);
-        const std::size_t before = lines.points().size();
+        const LinesSnapshot before = LinesSnapshot::of(lines);
         EXPECT_THROW(contourDipoleFieldLines(field, cases[k].t, cases[k].grid, cases[k].options, lines),
                      std::invalid_argument)
             << "case " << k;
-        EXPECT_EQ(lines.points().size(), before) << "case " << k;
+        EXPECT_TRUE(before == LinesSnapshot::of(lines)) << "case " << k;
     }
 }
 
@@ -230,9 +231,9 @@ TEST_F(ChargeLines, RefusesArgumentsItCannotTraceBeforeWritingAnything) {
     for (std::size_t k = 0; k < cases.size(); ++k) {
         FieldLines lines;
         traceChargeFieldLines(field, 0.0, options(), lines);
-        const std::size_t before = lines.points().size();
+        const LinesSnapshot before = LinesSnapshot::of(lines);
         EXPECT_THROW(traceChargeFieldLines(field, 0.0, cases[k], lines), std::invalid_argument) << "case " << k;
-        EXPECT_EQ(lines.points().size(), before);
+        EXPECT_TRUE(before == LinesSnapshot::of(lines)) << "case " << k;
     }
     FieldLines lines;
     EXPECT_THROW(traceChargeFieldLines(field, inf, options(), lines), std::invalid_argument);
@@ -243,12 +244,11 @@ TEST_F(ChargeLines, RefusesArgumentsItCannotTraceBeforeWritingAnything) {
 namespace {
 
 // Inputs the checks let through but the fields make hard: a wavelength far below a cell, a static
-// dipole, not-a-number wave data, levels far from every value, a charge at rest or with no charge,
+// dipole, levels far from every value, a charge at rest or with no charge,
 // one a hair slower than its waves. Each call ends, within its bounds, with only finite points.
 TEST(FieldLinesAtTheEdges, ExtremeButValidInputsEndWithFinitePointsWithinTheirBounds) {
     const PlaneGrid grid{Vec2{-3.0, -3.0}, Vec2{0.2, 0.2}, 31, 31};
-    const WaveData waves[] = {{1.0, 1e4, 1.0}, {1.0, 0.0, 1.0}, {notANumber, 1.0, 1.0}, {1e-300, 1.0, 1.0},
-                              {1.0, 1.0, 1e300}};
+    const WaveData waves[] = {{1.0, 1e4, 1.0}, {1.0, 0.0, 1.0}, {1e-300, 1.0, 1.0}, {1.0, 1.0, 1e300}};
     for (const WaveData& wave : waves) {
         for (const double step : {1e-300, 1.0, 1e300}) {
             FieldLines lines;

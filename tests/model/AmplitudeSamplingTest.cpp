@@ -29,7 +29,7 @@ void expectSameValue(double actual, double expected, const std::string& where) {
     if (expected == 0.0) {
         EXPECT_EQ(actual, 0.0) << where;
     } else {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << where;
+        EXPECT_EQ(VeloraTest::bits(actual), VeloraTest::bits(expected)) << where;
     }
 }
 
@@ -180,7 +180,6 @@ public:
     ForcedPath& operator=(const ForcedPath&) = delete;
 };
 
-using VeloraTest::sameBits;
 
 struct XZMaps {
     std::vector<Vec2> line, electric, origins;
@@ -196,20 +195,10 @@ XZMaps expectedMaps(const EMField& f, const std::vector<Vec2>& line) {
 }
 
 void expectSameMaps(const XZMaps& actual, const XZMaps& expected, const std::string& where) {
-    const auto compare = [&](const auto& a, const auto& b, const char* list, auto component) {
-        ASSERT_EQ(a.size(), b.size()) << where << " " << list;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!sameBits(component(a[i], 0), component(b[i], 0)) || !sameBits(component(a[i], 1), component(b[i], 1))) {
-                ADD_FAILURE() << where << " " << list << " differs first at entry " << i;
-                return;
-            }
-        }
-    };
-    const auto ofVec2 = [](const Vec2& v, int i) { return v[static_cast<std::size_t>(i)]; };
-    compare(actual.line, expected.line, "line", ofVec2);
-    compare(actual.electric, expected.electric, "electric", ofVec2);
-    compare(actual.magnetic, expected.magnetic, "magnetic", [](double v, int) { return v; });
-    compare(actual.origins, expected.origins, "origins", ofVec2);
+    VeloraTest::expectSameBitsEach(actual.line, expected.line, where + " line");
+    VeloraTest::expectSameBitsEach(actual.electric, expected.electric, where + " electric");
+    VeloraTest::expectSameBitsEach(actual.magnetic, expected.magnetic, where + " magnetic");
+    VeloraTest::expectSameBitsEach(actual.origins, expected.origins, where + " origins");
 }
 
 // The kernel over a given line, as the frame writes it after walking its arc.

@@ -20,11 +20,8 @@ namespace {
 constexpr double halfPi = 1.5707963267948966;
 
 using VeloraTest::bits;
-
 // Bit-for-bit equality, so a result that only rounds differently still fails.
-void expectSameBits(const Vec3& actual, const Vec3& expected) {
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(bits(actual[i]), bits(expected[i])) << "component " << i;
-}
+using VeloraTest::expectSameBits;
 
 // ---------------------------------------------------------------------------------------------
 // The unit charge at the quarter period: it sits at z = cos(π/2) ≈ 6.1e-17, which vanishes

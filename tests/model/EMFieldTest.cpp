@@ -10,6 +10,7 @@
 #include "math/Vector.h"
 #include "model/EMField.h"
 #include "support/Bits.h"
+#include "support/WorkedFrame.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -28,7 +29,7 @@ void expectVec(const Vec3& v, double x, double y, double z, double tol = 1e-15) 
     EXPECT_NEAR(v[2], z, tol);
 }
 
-const EMField unitWave{WaveData{1.0, 1.0, 1.0}};
+const EMField unitWave{VeloraTest::WorkedFrame::wave};
 const Vec3 p345{3.0, 0.0, 4.0};
 
 TEST(EMFieldExample, AmplitudesAtThreeFourFive) {

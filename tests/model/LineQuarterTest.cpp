@@ -11,6 +11,7 @@
 #include "math/ZRotation.h"
 #include "model/EMField.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/WorkedFrame.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -20,7 +21,7 @@ using Velora::ZRotation;
 namespace {
 
 constexpr double pi = 3.141592653589793;
-const EMField unitWave{WaveData{1.0, 1.0, 1.0}};
+const EMField unitWave{VeloraTest::WorkedFrame::wave};
 
 void expectPoint(const Vec2& p, double x, double z, double tol = 1e-15) {
     EXPECT_NEAR(p[0], x, tol);

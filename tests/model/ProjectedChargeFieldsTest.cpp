@@ -21,11 +21,7 @@ constexpr double halfPi = 1.5707963267948966;
 constexpr double sixthPi = 0.5235987755982988;  // the angle the charge view draws z at
 
 using VeloraTest::bits;
-
-void expectSameBits(const Vec2& actual, const Vec2& expected) {
-    EXPECT_EQ(bits(actual[0]), bits(expected[0]));
-    EXPECT_EQ(bits(actual[1]), bits(expected[1]));
-}
+using VeloraTest::expectSameBits;
 
 TEST(ProjectedChargeFieldsAxes, DrawingDirectionsAtASixthOfPi) {
     const ProjectedChargeFields view{1.0, 1.0, 1.0, 120.0, 80.0, sixthPi};

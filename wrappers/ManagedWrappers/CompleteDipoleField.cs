@@ -67,11 +67,14 @@ public unsafe class CompleteDipoleField : GridFieldWrapper<Velora.CompleteDipole
     /// <summary>
     /// Refills <paramref name="lines"/> with the electric field lines at time t inside the grid's
     /// rectangle: the level lines ±k·levelStep (k = 1 … levelCount ≤ 1024) of the stream function,
-    /// contoured on the grid (at most 2²⁰ nodes), kept out of a disk of sourceRadius (at least one
-    /// cell diagonal) about the dipole. Far away the stream function stays within ω·p0/c, so
-    /// levelStep = ω·p0/(c·n) draws n lines in each loop that leaves the dipole.
+    /// contoured on the grid (at most 2¹⁹ nodes, and cells · 2 · levelCount at most 2²¹), kept out of
+    /// a disk of sourceRadius (at least one cell diagonal) about the dipole. Far away the stream
+    /// function stays within ω·p0/c, so levelStep = ω·p0/(c·n) draws n lines in each loop that
+    /// leaves the dipole. Every point of accepted lines is finite.
     /// </summary>
-    /// <exception cref="ArgumentException">An argument outside those ranges; nothing is changed.</exception>
+    /// <exception cref="ArgumentException">An argument outside those ranges, a wave whose stream function
+    /// would overflow (|p0|/r + ω·|p0|/c beyond the excluded disk above double.MaxValue / 16), or lines
+    /// that would not be finite; the lines are left as they were (and so on any other failure).</exception>
     public void CalculateFieldLines(double t, in PlaneGrid grid, double levelStep, uint levelCount, double sourceRadius, FieldLines lines)
     {
         // A disposed wrapper reports that first, whatever else is wrong with the call.

@@ -9,7 +9,7 @@ namespace ManagedWrappers;
 /// Polylines of the XZ plane, (x, z) per point, refilled in place by
 /// <see cref="CompleteDipoleField.CalculateFieldLines"/> and
 /// <see cref="RetardedChargeField.CalculateFieldLines"/>: keep one and refill it every frame. A
-/// closed line repeats its first point at its end.
+/// refill that throws leaves the lines as they were. A closed line repeats its first point at its end.
 /// </summary>
 public class FieldLines : ManagedWrapperBase<Velora.FieldLines>
 {

@@ -68,9 +68,11 @@ public unsafe class RetardedChargeField : GridFieldWrapper<Velora.RetardedCharge
     /// lines at time t, traced from a circle of <paramref name="seedRadius"/> about the charge to the
     /// edge of the view [xMin, xMax] × [zMin, zMax], each step's error below
     /// <paramref name="tolerance"/> times the view's diagonal (at least 1e-12), at most
-    /// <paramref name="maxStepsPerLine"/> (1 … 100000) steps each.
+    /// <paramref name="maxStepsPerLine"/> (at least 1) steps each, and seedCount · maxStepsPerLine
+    /// at most 2¹⁶. Every point of accepted lines is finite.
     /// </summary>
-    /// <exception cref="ArgumentException">An argument outside those ranges; nothing is changed.</exception>
+    /// <exception cref="ArgumentException">An argument outside those ranges, or lines that would not be
+    /// finite; the lines are left as they were (and so on any other failure).</exception>
     public void CalculateFieldLines(double t, double xMin, double zMin, double xMax, double zMax, uint seedCount,
                                     double seedRadius, FieldLines lines, double tolerance = 1e-6, uint maxStepsPerLine = 2000)
     {

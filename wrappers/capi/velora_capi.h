@@ -506,9 +506,15 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_fi
     velora_complete_dipole_quantity quantity, velora_components components, size_t* out);
 
 /* Refills `lines` with the electric field lines at time t inside the grid's rectangle: the level
- * lines +-k*level_step, k = 1..level_count (at most 1024), contoured on the grid (at most 2^20
- * nodes), kept out of a disk of source_radius (at least one cell diagonal) about the dipole.
- * INVALID_ARGUMENT for arguments outside those ranges (lines unchanged), OUT_OF_MEMORY. */
+ * lines +-k*level_step, k = 1..level_count, contoured on the grid, kept out of a disk of
+ * source_radius (at least one cell diagonal) about the dipole.
+ * Bounds on the work: level_count at most 1024, the grid at most 2^19 nodes, and
+ * (columns - 1) * (rows - 1) * 2 * level_count at most 2^21 (the slowest accepted call takes about
+ * 0.3 s on one core); the first 2^17 edge crossings are solved to full precision, later ones
+ * interpolated linearly. Refused with INVALID_ARGUMENT as well where |p0|/r + w*|p0|/c beyond the
+ * excluded disk (r = max(source_radius, one cell diagonal)) exceeds DBL_MAX/16, or where a point
+ * would not be finite: every point of accepted lines is finite.
+ * INVALID_ARGUMENT or OUT_OF_MEMORY leave the lines, and pointers into them, as they were. */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_field_lines(
     const velora_complete_dipole_field* dipole, double t, const velora_plane_grid* grid, double level_step, uint32_t
     level_count, double source_radius, velora_field_lines* lines);
@@ -548,11 +554,15 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_fi
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_values_per_point(
     velora_retarded_charge_quantity quantity, velora_components components, size_t* out);
 
-/* Refills `lines` with seed_count (1..1024) electric field lines at time t, traced from a circle of
+/* Refills `lines` with seed_count electric field lines at time t, traced from a circle of
  * seed_radius about the charge to the edge of the view [x_min, x_max] x [z_min, z_max], each step's
  * error below tolerance (relative to the view's diagonal, at least 1e-12), at most
- * max_steps_per_line steps each (1..100000, and seed_count*max_steps_per_line at most 2^22).
- * INVALID_ARGUMENT for arguments outside those ranges (lines unchanged), OUT_OF_MEMORY. */
+ * max_steps_per_line attempted steps each.
+ * Bounds on the work: seed_count 1..1024, max_steps_per_line at least 1, and
+ * seed_count * max_steps_per_line at most 2^16 (the slowest accepted call takes about 0.25 s on
+ * one core). Refused with INVALID_ARGUMENT as well where a point would not be finite: every point
+ * of accepted lines is finite.
+ * INVALID_ARGUMENT or OUT_OF_MEMORY leave the lines, and pointers into them, as they were. */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_field_lines(
     const velora_retarded_charge_field* charge, double t, double x_min, double z_min, double x_max, double z_max,
     uint32_t seed_count, double seed_radius, double tolerance, uint32_t max_steps_per_line,
