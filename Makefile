@@ -178,3 +178,13 @@ coverage: deps
 bench: deps python-build
 	@tools/ensure-packages.sh $(BENCH_PACKAGES)
 	bench/run.sh
+
+# The long check of sin and cos against libquadmath (10^9 arguments, about 15 minutes on 6 threads);
+# SWEEP="count threads" changes both. Never part of `make test`.
+.PHONY: sincos-sweep
+SWEEP ?= 1000000000 6
+sincos-sweep: deps
+	@tools/ensure-packages.sh $(BENCH_PACKAGES)
+	cmake --preset bench
+	cmake --build --preset bench --target velora_sincos_sweep
+	build/bench/bench/velora_sincos_sweep $(SWEEP)

@@ -100,6 +100,12 @@ echo >&2
 
 tee -a "$out/table.txt" <"$out/python-table.txt"
 
+echo "== sine and cosine against the C library" >&2
+"${pin[@]}" build/bench/bench/velora_bench_sincos --benchmark_min_time=0.1 --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$out/sincos.json"
+{ echo; /usr/bin/python3 bench/sincos_report.py "$out/sincos.json"; } | tee -a "$out/table.txt"
+
 if command -v dotnet >/dev/null && [ -x /usr/bin/chromium ]; then
     echo "== live viewer in headless chromium" >&2
     bench/viewer/run.sh "$out/viewer.txt"

@@ -28,12 +28,22 @@ await using var browser = await playwright.Chromium.LaunchAsync(new BrowserTypeL
     Args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
 });
 
+var crowd = int.TryParse(Environment.GetEnvironmentVariable("VIEWER_BENCH_CROWD"), out var n) ? n : 50;
 var report = new StringBuilder();
 report.AppendLine(CultureInfo.InvariantCulture, $"Field viewer during Play, {seconds:0} s per setting, headless chromium {browser.Version}");
 report.AppendLine("| Settings | fps | frame interval p50 / p95 | compute p50 / p95 | transfer p50 / p95 | drawing p50 / p95 | sum p50 / p95 |");
 report.AppendLine("|---|---|---|---|---|---|---|");
-foreach (var (name, query) in scenarios)
+var idleBytes = Rss();
+var memory = "";
+foreach (var (name, query, heavySessions) in scenarios.Select(x => (x.Name, x.Query, 0)).Append(($"defaults beside {crowd} heavy sessions", "", crowd)))
 {
+    // Sessions that ask for heavy frames back to back, as fast as the server answers.
+    using var stopCrowd = new CancellationTokenSource();
+    var crowdTasks = Enumerable.Range(0, heavySessions).Select(k => HeavySessionAsync(new Uri(viewer.Url.Replace("http://", "ws://") + "ws"), k, stopCrowd.Token)).ToArray();
+    if (heavySessions > 0)
+    {
+        await Task.Delay(3000);
+    }
     var page = await browser.NewPageAsync(new BrowserNewPageOptions { ViewportSize = new ViewportSize { Width = 1400, Height = 1000 } });
     await page.GotoAsync(viewer.Url + query);
     await page.WaitForFunctionAsync("() => Number(document.body.dataset.frame) > 0 && window.viewer.idle()");
@@ -57,15 +67,67 @@ foreach (var (name, query) in scenarios)
         var sorted = values.Order().ToArray();
         return sorted.Length == 0 ? "–" : string.Create(CultureInfo.InvariantCulture, $"{Quantile(sorted, 0.5):0.00} / {Quantile(sorted, 0.95):0.00} ms");
     }
+    await stopCrowd.CancelAsync();
+    await Task.WhenAll(crowdTasks);
     report.AppendLine(CultureInfo.InvariantCulture,
         $"| {name} | {fps:0.0} | {Pair(intervals)} | {Pair(stats.Select(s => s.Compute))} | {Pair(stats.Select(s => s.Transfer))} | {Pair(stats.Select(s => s.Draw))} | {Pair(stats.Select(s => s.Compute + s.Transfer + s.Draw))} |");
 }
+// The server's memory: as many heavy sessions as it admits, for a while, then none.
+{
+    var limit = new SessionLimits().MaxSessions;
+    using var stopCrowd = new CancellationTokenSource();
+    var crowdTasks = Enumerable.Range(0, limit).Select(k => HeavySessionAsync(new Uri(viewer.Url.Replace("http://", "ws://") + "ws"), k, stopCrowd.Token)).ToArray();
+    var peak = 0L;
+    using (new Timer(_ => Interlocked.Exchange(ref peak, Math.Max(Interlocked.Read(ref peak), Rss())), null, 0, 250))
+    {
+        await Task.Delay(TimeSpan.FromSeconds(seconds));
+        await stopCrowd.CancelAsync();
+        await Task.WhenAll(crowdTasks);
+    }
+    var settleSeconds = double.TryParse(Environment.GetEnvironmentVariable("VIEWER_BENCH_SETTLE"), CultureInfo.InvariantCulture, out var v) ? v : 60;
+    await Task.Delay(TimeSpan.FromSeconds(settleSeconds));
+    memory = string.Create(CultureInfo.InvariantCulture,
+        $"Server process RSS: {idleBytes / 1e6:0} MB idle, {peak / 1e6:0} MB at most with {limit} heavy sessions for {seconds:0} s, {Rss() / 1e6:0} MB {settleSeconds:0} s after they ended.");
+}
+report.AppendLine(memory);
 Console.Write(report);
 if (output is not null)
 {
     File.WriteAllText(output, report.ToString());
 }
 return 0;
+
+static long Rss()
+{
+    using var self = System.Diagnostics.Process.GetCurrentProcess();
+    return self.WorkingSet64;
+}
+
+static async Task HeavySessionAsync(Uri uri, int k, CancellationToken stop)
+{
+    using var socket = new System.Net.WebSockets.ClientWebSocket();
+    // The clients share the server's process: small buffers, so that their own memory hardly counts.
+    var buffer = new byte[1 << 16];
+    try
+    {
+        await socket.ConnectAsync(uri, stop);
+        for (var frame = 1L; !stop.IsCancellationRequested; frame++)
+        {
+            var request = string.Create(CultureInfo.InvariantCulture,
+                $"{{\"frame\":{frame},\"lineSteps\":24999,\"mapSize\":256,\"rings\":2048,\"gridCells\":64,\"surface\":\"intensity\",\"t\":{0.01 * (frame + k)}}}");
+            await socket.SendAsync(Encoding.UTF8.GetBytes(request), System.Net.WebSockets.WebSocketMessageType.Text, true, stop);
+            System.Net.WebSockets.ValueWebSocketReceiveResult received;
+            do
+            {
+                received = await socket.ReceiveAsync(buffer.AsMemory(), stop);
+            }
+            while (!received.EndOfMessage);
+        }
+    }
+    catch (OperationCanceledException)
+    {
+    }
+}
 
 static double Quantile(double[] sorted, double q) => sorted[Math.Min(sorted.Length - 1, (int)Math.Floor(q * (sorted.Length - 1) + 0.5))];
 

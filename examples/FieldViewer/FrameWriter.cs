@@ -18,7 +18,7 @@ internal sealed class FrameWriter
 {
     private readonly ArrayBufferWriter<byte> header_ = new(4096);
     private readonly ArrayBufferWriter<byte> message_ = new(64 * 1024);
-    private readonly List<(string Name, Array Data, int Floats)> arrays_ = [];
+    private readonly List<(string Name, object Data, int Floats)> arrays_ = [];
     private readonly Utf8JsonWriter json_;
 
     public FrameWriter()
@@ -42,6 +42,9 @@ internal sealed class FrameWriter
     public void Add(string name, PointF[] data) => arrays_.Add((name, data, 2 * data.Length));
 
     public void Add(string name, float[] data, int floats) => arrays_.Add((name, data, floats));
+
+    /// <summary>The floats of a list, read when the frame is finished.</summary>
+    public void Add(string name, List<float> data) => arrays_.Add((name, data, data.Count));
 
     /// <summary>An array of 32-bit integers, such as the starts of polylines.</summary>
     public void Add(string name, int[] data, int count) => arrays_.Add((name, data, count));
@@ -102,10 +105,11 @@ internal sealed class FrameWriter
         return message_.WrittenMemory;
     }
 
-    private static ReadOnlySpan<float> Floats(Array data, int floats) => data switch
+    private static ReadOnlySpan<float> Floats(object data, int floats) => data switch
     {
         float[] f => f.AsSpan(0, floats),
+        List<float> l => CollectionsMarshal.AsSpan(l)[..floats],
         PointF[] p => MemoryMarshal.Cast<PointF, float>(p.AsSpan()),
-        _ => throw new ArgumentException("a frame array is float[] or PointF[]", nameof(data)),
+        _ => throw new ArgumentException("a frame array is float[], List<float> or PointF[]", nameof(data)),
     };
 }

@@ -1,58 +1,77 @@
+using System.Drawing;
+using System.Runtime.InteropServices;
 using ManagedWrappers;
 
 namespace FieldViewer;
 
 /// <summary>
-/// Field lines as a frame carries them: every point's (x, z) one after the other in one float
+/// Polylines as a frame carries them: every point's (x, z) one after the other in one float
 /// array, and an integer array of Count + 1 starts, line k being the points [starts[k],
-/// starts[k + 1]). The buffers grow as needed and are reused from frame to frame.
+/// starts[k + 1]). Each line goes in through a <see cref="PolylineCuller"/>, so only what the
+/// plot can show crosses. The buffers grow as needed and are reused from frame to frame.
 /// </summary>
 internal sealed class PolylineBuffer
 {
-    private float[] points_ = [];
-    private int[] starts_ = [0];
-    private int pointCount_;
+    private readonly List<float> points_ = [];
+    private readonly List<int> starts_ = [];
+    private float[] pointArray_ = [];
+    private int[] startArray_ = [];
 
-    public int Count { get; private set; }
+    /// <summary>The held points, (x, z) after one another.</summary>
+    public IReadOnlyList<float> Points => points_;
 
-    /// <summary>Copies the lines of <paramref name="lines"/>.</summary>
-    public void Read(FieldLines lines)
+    /// <summary>Where each held piece starts, counted in points.</summary>
+    public IReadOnlyList<int> Starts => starts_;
+
+    /// <summary>Pieces held, after culling.</summary>
+    public int Count => starts_.Count;
+
+    /// <summary>Points held, after culling.</summary>
+    public int PointCount => points_.Count / 2;
+
+    /// <summary>Lines given before culling.</summary>
+    public int LinesGiven { get; private set; }
+
+    public void Clear()
     {
+        points_.Clear();
+        starts_.Clear();
+        LinesGiven = 0;
+    }
+
+    /// <summary>Replaces the held lines by the visible parts of <paramref name="lines"/>.</summary>
+    public void Read(FieldLines lines, PolylineCuller culler)
+    {
+        Clear();
         // The wrapper hands the lines out one array each; it has no view of its flat storage.
-        var arrays = lines.ToArrays();
-        var total = 0;
-        foreach (var line in arrays)
+        foreach (var line in lines.ToArrays())
         {
-            total += line.Length;
+            Add(line, culler);
         }
-        if (points_.Length < 2 * total)
-        {
-            points_ = new float[2 * total];
-        }
-        if (starts_.Length < arrays.Length + 1)
-        {
-            starts_ = new int[arrays.Length + 1];
-        }
-        var at = 0;
-        for (var k = 0; k < arrays.Length; k++)
-        {
-            starts_[k] = at;
-            foreach (var p in arrays[k])
-            {
-                points_[2 * at] = p.X;
-                points_[2 * at + 1] = p.Y;
-                at++;
-            }
-        }
-        starts_[arrays.Length] = at;
-        Count = arrays.Length;
-        pointCount_ = at;
+    }
+
+    /// <summary>Adds the visible parts of one line.</summary>
+    public void Add(PointF[] line, PolylineCuller culler)
+    {
+        LinesGiven++;
+        culler.Cull(MemoryMarshal.Cast<PointF, float>(line.AsSpan()), points_, starts_);
     }
 
     /// <summary>Adds the points as <paramref name="name"/> and the starts as name + "Starts".</summary>
     public void AddTo(FrameWriter writer, string name)
     {
-        writer.Add(name, points_, 2 * pointCount_);
-        writer.Add(name + "Starts", starts_, Count + 1);
+        if (pointArray_.Length < points_.Count)
+        {
+            pointArray_ = new float[points_.Count];
+        }
+        if (startArray_.Length < starts_.Count + 1)
+        {
+            startArray_ = new int[starts_.Count + 1];
+        }
+        points_.CopyTo(pointArray_);
+        starts_.CopyTo(startArray_);
+        startArray_[starts_.Count] = PointCount;
+        writer.Add(name, pointArray_, points_.Count);
+        writer.Add(name + "Starts", startArray_, starts_.Count + 1);
     }
 }

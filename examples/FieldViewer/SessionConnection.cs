@@ -7,7 +7,8 @@ namespace FieldViewer;
 
 /// <summary>
 /// One browser session over its socket. A reader takes requests off the socket and keeps only the
-/// newest one waiting; a single worker computes it with the session's wrappers and sends the frame.
+/// newest one waiting; a single worker computes it with the session's wrappers, when the server's
+/// <see cref="FrameScheduler"/> gives it its turn, and sends the frame.
 /// A request that arrives while another is waiting replaces it, so stale frames are dropped rather
 /// than queued, and the wrappers are used by one thread at a time. The wrappers are disposed when
 /// the socket closes, when the page stays silent for the idle timeout, or when the server stops.
@@ -15,6 +16,10 @@ namespace FieldViewer;
 internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessions)
 {
     private readonly SessionLimits limits_ = sessions.Limits;
+    private readonly SemaphoreSlim send_ = new(1, 1);
+    private readonly FrameScheduler scheduler_ = sessions.Scheduler;
+    private readonly FrameScheduler.Share share_ = new();
+    private int working_;        // 1 while the worker computes or sends a frame
 
     public async Task RunAsync(CancellationToken stopping)
     {
@@ -29,7 +34,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         var worker = Task.Run(() => WorkAsync(session, requests.Reader, ending.Token), CancellationToken.None);
         try
         {
-            await ReadAsync(requests.Writer, ending.Token);
+            await ReadAsync(requests, ending.Token);
         }
         finally
         {
@@ -39,30 +44,42 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         }
     }
 
-    private async Task ReadAsync(ChannelWriter<byte[]> requests, CancellationToken ending)
+    private async Task ReadAsync(Channel<byte[]> channel, CancellationToken ending)
     {
         var buffer = new byte[limits_.MaxMessageBytes];
+        var requests = channel.Reader;
         try
         {
             while (socket.State == WebSocketState.Open)
             {
                 var length = 0;
                 ValueWebSocketReceiveResult received;
-                using (var idle = CancellationTokenSource.CreateLinkedTokenSource(ending))
+                do
                 {
-                    idle.CancelAfter(limits_.IdleTimeout);
-                    do
+                    if (length == buffer.Length)
                     {
-                        if (length == buffer.Length)
+                        await CloseAsync(WebSocketCloseStatus.MessageTooBig, $"a request holds at most {buffer.Length} bytes");
+                        return;
+                    }
+                    // A cancelled receive aborts the socket, so silence is timed beside the
+                    // receive: the page is then told why in a close it can read, and reconnects
+                    // when it is used again.
+                    // A session waiting for its frame is not idle, however long the frame takes.
+                    var receiving = socket.ReceiveAsync(buffer.AsMemory(length), ending).AsTask();
+                    while (length == 0 && await Task.WhenAny(receiving, Task.Delay(limits_.IdleTimeout, ending)) != receiving)
+                    {
+                        ending.ThrowIfCancellationRequested();
+                        if (requests.Count == 0 && Volatile.Read(ref working_) == 0)
                         {
-                            await CloseAsync(WebSocketCloseStatus.MessageTooBig, $"a request holds at most {buffer.Length} bytes");
+                            await CloseAsync(IdleClose, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
+                            await Task.WhenAny(receiving, Task.Delay(TimeSpan.FromSeconds(5), ending));
                             return;
                         }
-                        received = await socket.ReceiveAsync(buffer.AsMemory(length), idle.Token);
-                        length += received.Count;
                     }
-                    while (!received.EndOfMessage && received.MessageType != WebSocketMessageType.Close);
+                    received = await receiving;
+                    length += received.Count;
                 }
+                while (!received.EndOfMessage && received.MessageType != WebSocketMessageType.Close);
                 if (received.MessageType == WebSocketMessageType.Close)
                 {
                     await CloseAsync(WebSocketCloseStatus.NormalClosure, "");
@@ -73,12 +90,12 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                     await CloseAsync(WebSocketCloseStatus.InvalidMessageType, "requests are JSON text");
                     return;
                 }
-                requests.TryWrite(buffer.AsSpan(0, length).ToArray());
+                channel.Writer.TryWrite(buffer.AsSpan(0, length).ToArray());
             }
         }
         catch (OperationCanceledException)
         {
-            // Idle, or the server stops: the socket is aborted and the session ends.
+            // The server stops: the socket is aborted and the session ends.
         }
         catch (WebSocketException)
         {
@@ -86,17 +103,24 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         }
     }
 
+    /// <summary>The close code of a session ended for silence (one of the codes for applications).</summary>
+    public const WebSocketCloseStatus IdleClose = (WebSocketCloseStatus)4000;
+
+    /// <summary>The close code of a session turned away because the server is full: "try again later".</summary>
+    public const WebSocketCloseStatus FullClose = (WebSocketCloseStatus)1013;
+
     private async Task WorkAsync(ViewerSession session, ChannelReader<byte[]> requests, CancellationToken ending)
     {
         try
         {
             await foreach (var request in requests.ReadAllAsync(ending))
             {
+                Volatile.Write(ref working_, 1);
                 ReadOnlyMemory<byte> message;
                 bool binary;
                 try
                 {
-                    (binary, message) = session.Handle(request);
+                    (binary, message) = await scheduler_.RunAsync(share_, () => session.Handle(request), ending);
                 }
                 catch (Exception e) when (e is ArgumentException or InvalidOperationException or ManagedWrappers.VeloraException or OverflowException)
                 {
@@ -105,7 +129,16 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 }
                 using var sending = CancellationTokenSource.CreateLinkedTokenSource(ending);
                 sending.CancelAfter(limits_.SendTimeout);
-                await socket.SendAsync(message, binary ? WebSocketMessageType.Binary : WebSocketMessageType.Text, true, sending.Token);
+                await send_.WaitAsync(sending.Token);
+                try
+                {
+                    await socket.SendAsync(message, binary ? WebSocketMessageType.Binary : WebSocketMessageType.Text, true, sending.Token);
+                }
+                finally
+                {
+                    send_.Release();
+                    Volatile.Write(ref working_, 0);
+                }
             }
         }
         catch (OperationCanceledException)
@@ -116,7 +149,23 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         }
     }
 
+    // The reader's closes and the worker's frames take turns: a socket sends one message at a time.
     private async Task CloseAsync(WebSocketCloseStatus status, string reason)
+    {
+        await send_.WaitAsync();
+        try
+        {
+            await CloseAsync(socket, status, reason);
+        }
+        finally
+        {
+            send_.Release();
+        }
+    }
+
+    /// <summary>Closes the socket's side of the session with a code and a reason, as far as it
+    /// goes within a few seconds.</summary>
+    public static async Task CloseAsync(WebSocket socket, WebSocketCloseStatus status, string reason)
     {
         try
         {

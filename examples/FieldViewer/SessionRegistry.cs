@@ -9,6 +9,9 @@ internal sealed class SessionRegistry(SessionLimits limits)
 
     public SessionLimits Limits { get; } = limits;
 
+    /// <summary>The turns of the sessions' frames on the machine's cores.</summary>
+    public FrameScheduler Scheduler { get; } = FrameScheduler.ForThisMachine();
+
     /// <summary>Sessions open now.</summary>
     public int Open => Volatile.Read(ref open_);
 
@@ -32,5 +35,13 @@ internal sealed class SessionRegistry(SessionLimits limits)
         }
     }
 
-    public void Release() => Interlocked.Decrement(ref open_);
+    /// <summary>Ends a session's count. When the last one ends, the memory its frames used is
+    /// handed back to the system rather than kept for sessions that may never come.</summary>
+    public void Release()
+    {
+        if (Interlocked.Decrement(ref open_) == 0)
+        {
+            ThreadPool.QueueUserWorkItem(_ => MemoryReturn.Now());
+        }
+    }
 }

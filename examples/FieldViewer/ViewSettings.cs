@@ -20,6 +20,7 @@ internal sealed record ViewSettings
     public const uint PatternPoints = 721;
     public const int ArrowsPerQuarter = 8;        // amplitudes drawn along each quarter of the line
     public const double MinPathDistance = 0.01;
+    public const double MaxTime = 1e6;
     // The complete models' field lines: fixed bounds on each frame's work.
     public const uint MaxDipoleLines = 32;        // lines per loop that leaves the dipole
     public const uint MaxChargeLines = 64;        // lines traced from the charge
@@ -53,37 +54,83 @@ internal sealed record ViewSettings
     public double? ProbeX { get; init; }
     public double? ProbeZ { get; init; }
 
-    private delegate ViewSettings Apply(ViewSettings s, JsonElement value);
-
     private sealed class Refused(string reason) : Exception(reason);
 
-    private static readonly Dictionary<string, Apply> Setters = new()
+    private static string Text(double x) => x.ToString("R", CultureInfo.InvariantCulture);
+
+    private static Setting Real(string name, string label, string unit, double min, double max, string reason,
+                                    Func<ViewSettings, double> read, Func<ViewSettings, double, ViewSettings> write) =>
+        new(name, label, unit, SettingKind.Number, min, max, reason, s => Text(read(s)), (s, v) => write(s, Number(v, min, max, reason)));
+
+    private static Setting Whole(string name, string label, uint min, uint max, string reason, bool even,
+                                     Func<ViewSettings, uint> read, Func<ViewSettings, uint, ViewSettings> write) =>
+        new(name, label, "", even ? SettingKind.Even : SettingKind.Whole, min, max, reason, s => Text(read(s)),
+            (s, v) => write(s, even ? Even(v, min, max, reason) : Count(v, min, max, reason)));
+
+    /// <summary>Every setting of the page, in the order of its controls: the one source of their
+    /// names, labels, units, ranges and defaults (the defaults are this record's own).</summary>
+    public static IReadOnlyList<Setting> Schema { get; } =
+    [
+        Real("t", "t", "time", 0, MaxTime, "t must be from 0 to 1000000", s => s.Time, (s, x) => s with { Time = x }),
+        new("speed", "speed", "time per second", SettingKind.Number, 1e-3, 1e6,
+            "the speed must be from 0.001 to 1000000 time units per second", _ => "1", null),
+        Real("omega", "ω", "radians per time", 1e-3, 1e3, "ω must be from 0.001 to 1000", s => s.WaveFrequency, (s, x) => s with { WaveFrequency = x }),
+        Real("c", "c", "length per time", 1e-3, 1e3, "c must be from 0.001 to 1000", s => s.WaveSpeed, (s, x) => s with { WaveSpeed = x }),
+        new("model", "model", "", SettingKind.Choice, 0, 0, "the model must be 'radiation' or 'complete'", s => s.Model,
+            (s, v) => s with { Model = ModelName(v) }, ["radiation", "complete"]),
+        Whole("dipoleLines", "lines per loop", 1, MaxDipoleLines, $"field lines per loop must be a whole number from 1 to {MaxDipoleLines}", false,
+            s => s.DipoleLines, (s, n) => s with { DipoleLines = n }),
+        new("surface", "surface", "", SettingKind.Choice, 0, 0, "the surface must be 'phase' or 'intensity'", s => s.PhaseSurface ? "phase" : "intensity",
+            (s, v) => s with { PhaseSurface = Surface(v) }, ["phase", "intensity"]),
+        Real("intensity", "I", "intensity", 1e-12, 1e12, "I must be from 1e-12 to 1e12", s => s.Intensity, (s, x) => s with { Intensity = x }),
+        Real("height", "XY height", "length", -1e6, 1e6, "the height must be from −1000000 to 1000000", s => s.PlaneHeight, (s, x) => s with { PlaneHeight = x }),
+        Real("extent", "half-width", "length", 1e-3, 1e6, "the half-width must be from 0.001 to 1000000", s => s.Extent, (s, x) => s with { Extent = x }),
+        Whole("lineSteps", "line steps", 1, MaxLineSteps, $"line steps must be a whole number from 1 to {MaxLineSteps}", false,
+            s => s.LineSteps, (s, n) => s with { LineSteps = n }),
+        Whole("rings", "ring points", 0, MaxRingPoints, $"ring points must be a whole number from 0 to {MaxRingPoints}", false,
+            s => s.RingPoints, (s, n) => s with { RingPoints = n }),
+        Whole("mapSize", "map size", 8, MaxMapSize, $"the map size must be an even whole number from 8 to {MaxMapSize}", true,
+            s => s.MapSize, (s, n) => s with { MapSize = n }),
+        Real("q", "q", "charge", -1e3, 1e3, "q must be from −1000 to 1000", s => s.Charge, (s, x) => s with { Charge = x }),
+        Real("amplitude", "A", "length", 0, 1e3, "A must be from 0 to 1000", s => s.ChargeAmplitude, (s, x) => s with { ChargeAmplitude = x }),
+        Real("chargeOmega", "ω", "radians per time", 1e-3, 1e3, "the charge's ω must be from 0.001 to 1000", s => s.ChargeFrequency, (s, x) => s with { ChargeFrequency = x }),
+        Whole("gridCells", "grid", 2, MaxGridCells, $"the grid must be an even whole number from 2 to {MaxGridCells}", true,
+            s => s.GridCells, (s, n) => s with { GridCells = n }),
+        Real("chargeC", "c", "length per time", 1e-3, 1e3, "the charge's c must be from 0.001 to 1000", s => s.ChargeWaveSpeed, (s, x) => s with { ChargeWaveSpeed = x }),
+        Whole("chargeLines", "lines", 1, MaxChargeLines, $"the charge's field lines must be a whole number from 1 to {MaxChargeLines}", false,
+            s => s.ChargeLines, (s, n) => s with { ChargeLines = n }),
+        Real("obsX", "P x", "length", -1e4, 1e4, "x must be from −10000 to 10000", s => s.ObserverX, (s, x) => s with { ObserverX = x }),
+        Real("obsY", "P y", "length", -1e4, 1e4, "y must be from −10000 to 10000", s => s.ObserverY, (s, x) => s with { ObserverY = x }),
+        Real("obsZ", "P z", "length", -1e4, 1e4, "z must be from −10000 to 10000", s => s.ObserverZ, (s, x) => s with { ObserverZ = x }),
+    ];
+
+    /// <summary>The schema as the page reads it, with the defaults.</summary>
+    public static byte[] SchemaJson()
     {
-        ["frame"] = (s, v) => s with { Frame = (long)Number(v, 0, 9_007_199_254_740_991, "a frame number from 0 to 2⁵³ − 1", whole: true) },
-        ["model"] = (s, v) => s with { Model = ModelName(v) },
-        ["omega"] = (s, v) => s with { WaveFrequency = Number(v, 1e-3, 1e3, "ω must be from 0.001 to 1000") },
-        ["c"] = (s, v) => s with { WaveSpeed = Number(v, 1e-3, 1e3, "c must be from 0.001 to 1000") },
-        ["t"] = (s, v) => s with { Time = Number(v, 0, 1e6, "t must be from 0 to 1000000") },
-        ["surface"] = (s, v) => s with { PhaseSurface = Surface(v) },
-        ["intensity"] = (s, v) => s with { Intensity = Number(v, 1e-12, 1e12, "I must be from 1e-12 to 1e12") },
-        ["height"] = (s, v) => s with { PlaneHeight = Number(v, -1e6, 1e6, "the height must be from −1000000 to 1000000") },
-        ["extent"] = (s, v) => s with { Extent = Number(v, 1e-3, 1e6, "the half-width must be from 0.001 to 1000000") },
-        ["lineSteps"] = (s, v) => s with { LineSteps = Count(v, 1, MaxLineSteps, $"line steps must be a whole number from 1 to {MaxLineSteps}") },
-        ["rings"] = (s, v) => s with { RingPoints = Count(v, 0, MaxRingPoints, $"ring points must be a whole number from 0 to {MaxRingPoints}") },
-        ["mapSize"] = (s, v) => s with { MapSize = Even(v, 8, MaxMapSize, $"the map size must be an even whole number from 8 to {MaxMapSize}") },
-        ["q"] = (s, v) => s with { Charge = Number(v, -1e3, 1e3, "q must be from −1000 to 1000") },
-        ["amplitude"] = (s, v) => s with { ChargeAmplitude = Number(v, 0, 1e3, "A must be from 0 to 1000") },
-        ["chargeOmega"] = (s, v) => s with { ChargeFrequency = Number(v, 1e-3, 1e3, "the charge's ω must be from 0.001 to 1000") },
-        ["obsX"] = (s, v) => s with { ObserverX = Number(v, -1e4, 1e4, "x must be from −10000 to 10000") },
-        ["obsY"] = (s, v) => s with { ObserverY = Number(v, -1e4, 1e4, "y must be from −10000 to 10000") },
-        ["obsZ"] = (s, v) => s with { ObserverZ = Number(v, -1e4, 1e4, "z must be from −10000 to 10000") },
-        ["gridCells"] = (s, v) => s with { GridCells = Even(v, 2, MaxGridCells, $"the grid must be an even whole number from 2 to {MaxGridCells}") },
-        ["chargeC"] = (s, v) => s with { ChargeWaveSpeed = Number(v, 1e-3, 1e3, "the charge's c must be from 0.001 to 1000") },
-        ["dipoleLines"] = (s, v) => s with { DipoleLines = Count(v, 1, MaxDipoleLines, $"field lines per loop must be a whole number from 1 to {MaxDipoleLines}") },
-        ["chargeLines"] = (s, v) => s with { ChargeLines = Count(v, 1, MaxChargeLines, $"the charge's field lines must be a whole number from 1 to {MaxChargeLines}") },
-        ["probeX"] = (s, v) => s with { ProbeX = Optional(v, "the probe's x must be from −1e7 to 1e7") },
-        ["probeZ"] = (s, v) => s with { ProbeZ = Optional(v, "the probe's z must be from −1e7 to 1e7") },
-    };
+        var defaults = new ViewSettings();
+        using var buffer = new MemoryStream();
+        using (var json = new Utf8JsonWriter(buffer))
+        {
+            json.WriteStartArray();
+            foreach (var setting in Schema)
+            {
+                setting.WriteTo(json, defaults);
+            }
+            json.WriteEndArray();
+        }
+        return buffer.ToArray();
+    }
+
+    // What a request may carry: the schema's settings the server computes from, the request id and the probe.
+    private static readonly Dictionary<string, Func<ViewSettings, JsonElement, ViewSettings>> Setters =
+        Schema.Where(setting => setting.Apply is not null).ToDictionary(setting => setting.Name, setting => setting.Apply!)
+            .Concat(new Dictionary<string, Func<ViewSettings, JsonElement, ViewSettings>>
+            {
+                ["frame"] = (s, v) => s with { Frame = (long)Number(v, 0, 9_007_199_254_740_991, "a frame number from 0 to 2⁵³ − 1", whole: true) },
+                ["probeX"] = (s, v) => s with { ProbeX = Optional(v, "the probe's x must be from −1e7 to 1e7") },
+                ["probeZ"] = (s, v) => s with { ProbeZ = Optional(v, "the probe's z must be from −1e7 to 1e7") },
+            })
+            .ToDictionary();
 
     /// <summary>The names a request may carry, which are also the page's URL parameters.</summary>
     public static IReadOnlyCollection<string> Keys => Setters.Keys;

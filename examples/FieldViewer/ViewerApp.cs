@@ -35,6 +35,9 @@ internal sealed class ViewerApp : IAsyncDisposable
     {
         var builder = WebApplication.CreateSlimBuilder(new WebApplicationOptions { Args = [] });
         builder.Logging.SetMinimumLevel(LogLevel.Warning);
+        // A failed start is reported in one line by the program; the host's own report of it
+        // would add a stack trace.
+        builder.Logging.AddFilter("Microsoft.Extensions.Hosting.Internal.Host", LogLevel.None);
         builder.WebHost.ConfigureKestrel(k =>
         {
             k.Listen(options.Address, options.Port);
@@ -44,6 +47,8 @@ internal sealed class ViewerApp : IAsyncDisposable
         var app = builder.Build();
         var sessions = new SessionRegistry(limits ?? new SessionLimits());
         var pages = Pages.ToDictionary(p => p.Key, p => (Bytes: ReadResource(p.Value.Resource), p.Value.ContentType));
+        // The settings' schema, which the page reads before anything else.
+        pages["/settings.json"] = (ViewSettings.SchemaJson(), "application/json; charset=utf-8");
 
         app.UseWebSockets(new WebSocketOptions { KeepAliveInterval = TimeSpan.FromSeconds(30) });
         var loopbackOnly = IPAddress.IsLoopback(options.Address);
@@ -109,7 +114,10 @@ internal sealed class ViewerApp : IAsyncDisposable
         }
         if (!sessions.TryReserve())
         {
-            context.Response.StatusCode = StatusCodes.Status503ServiceUnavailable;
+            // Accepted only to be closed with a reason: a page cannot read an upgrade's refusal.
+            using var refused = await context.WebSockets.AcceptWebSocketAsync();
+            await SessionConnection.CloseAsync(refused, SessionConnection.FullClose,
+                $"the server is full: {sessions.Limits.MaxSessions} sessions are open");
             return;
         }
         try

@@ -13,6 +13,9 @@ internal sealed class ViewerSession : IDisposable
 {
     private const double TwoPi = 2 * Math.PI;
     private const int PeriodSamples = 96;
+    // The plots' width in device pixels on a screen of twice the density: lines are culled and
+    // thinned to half of one of these.
+    internal const int PlotPixels = 1024;
 
     private readonly VeloraAPI api_ = new();
     private readonly FrameWriter writer_ = new();
@@ -30,6 +33,14 @@ internal sealed class ViewerSession : IDisposable
     private (double Q, double A, double W, double C) retardedKey_;
     private readonly PolylineBuffer dipoleLines_ = new();
     private readonly PolylineBuffer chargeLines_ = new();
+    private readonly PolylineBuffer surface_ = new();
+    private readonly List<float> samplePoints_ = [];
+    private readonly List<float> sampleElectric_ = [];
+    private readonly List<float> sampleMagnetic_ = [];
+    private readonly List<float> marks_ = [];
+    private const int MaxLoopStretch = 16;
+    private const int MarksAcross = 7;        // marks about a seventh of the view apart
+    private const int MaxMarks = 600;
     private (double Q, double A, double W) chargeKey_;
     private (double Q, double A, double W, double X, double Y, double Z)? maximaKey_;
     private (double B, double D, double S) maxima_;
@@ -98,32 +109,46 @@ internal sealed class ViewerSession : IDisposable
         }
         api_.CalculateFieldAmplitudes(s.LineSteps, s.RingPoints);
 
-        // The whole line crosses; the amplitudes only at the points where arrows and markers are
-        // drawn, every stride-th point of each quarter: a line of 10⁵ points then costs the
-        // transfer of its points alone.
+        // The line crosses culled to the plot's pixels; the amplitudes only at the points where
+        // arrows and markers are drawn, every stride-th point of each quarter, each drawn point
+        // once (quarters meet at a shared point): a line of 10⁵ points, or one far outside the
+        // plot, then costs the transfer of what can be seen.
         var magnetic = api_.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
         var electric = api_.XZPlaneGetElectricAmplitudes();
+        var origins = api_.XZPlaneGetAmplitudesOriginPoints();
+        var culler = PolylineCuller.ForPlot(s.Extent, PlotPixels);
+        surface_.Clear();
+        surface_.Add(origins, culler);
+        surface_.AddTo(w, "xzLine");
         var perQuarter = (int)s.LineSteps + 1;
         var stride = (perQuarter + ViewSettings.ArrowsPerQuarter - 1) / ViewSettings.ArrowsPerQuarter;
-        var perQuarterSamples = (perQuarter + stride - 1) / stride;
-        var samples = magnetic.Length / perQuarter * perQuarterSamples;
-        var sampleIndex = new float[samples];
-        var sampleElectric = new PointF[samples];
-        var sampleMagnetic = new float[samples];
-        var k = 0;
+        samplePoints_.Clear();
+        sampleElectric_.Clear();
+        sampleMagnetic_.Clear();
+        var same = 1e-6 * s.Extent;
+        bool Seen(PointF p) =>
+            samplePoints_.Count >= 2
+            && ((Math.Abs(p.X - samplePoints_[^2]) <= same && Math.Abs(p.Y - samplePoints_[^1]) <= same)
+                || (Math.Abs(p.X - samplePoints_[0]) <= same && Math.Abs(p.Y - samplePoints_[1]) <= same));
         for (var quarter = 0; quarter < magnetic.Length; quarter += perQuarter)
         {
-            for (var j = 0; j < perQuarter; j += stride, k++)
+            for (var j = 0; j < perQuarter; j += stride)
             {
-                sampleIndex[k] = quarter + j;
-                sampleElectric[k] = electric[quarter + j];
-                sampleMagnetic[k] = magnetic[quarter + j];
+                var at = origins[quarter + j];
+                if (Seen(at))
+                {
+                    continue;
+                }
+                samplePoints_.Add(at.X);
+                samplePoints_.Add(at.Y);
+                sampleElectric_.Add(electric[quarter + j].X);
+                sampleElectric_.Add(electric[quarter + j].Y);
+                sampleMagnetic_.Add(magnetic[quarter + j]);
             }
         }
-        w.Add("xzOrigins", api_.XZPlaneGetAmplitudesOriginPoints());
-        w.Add("xzSampleIndex", sampleIndex);
-        w.Add("xzElectric", sampleElectric);
-        w.Add("xzMagnetic", sampleMagnetic);
+        w.Add("xzSamplePoints", samplePoints_);
+        w.Add("xzElectric", sampleElectric_);
+        w.Add("xzMagnetic", sampleMagnetic_);
 
         // The facade's XY electric list keeps one component; the radial vectors come from the
         // point query at each origin point of the ring.
@@ -163,11 +188,22 @@ internal sealed class ViewerSession : IDisposable
         var contour = DipoleContourGrid(s);
         var sourceRadius = s.Extent / 32;
         var levelStep = DipoleLevelStep(s, sourceRadius);
-        if (s.Complete)
+        // Where a wavelength is shorter than two cells the samples cannot follow the wave: the
+        // views warn, and the contouring, whose lines would be noise by the ten thousand, is
+        // skipped, which also bounds the frame's work.
+        var wavelength = TwoPi * s.WaveSpeed / s.WaveFrequency;
+        var aliasedMap = wavelength < 2 * spacing;
+        var aliasedLines = wavelength < 2 * contour.SpacingX;
+        dipoleLines_.Clear();
+        if (s.Complete && !aliasedLines)
         {
             Complete(s).CalculateFieldLines(s.Time, contour, levelStep, ViewSettings.FieldLineLevels, sourceRadius, Lines());
-            dipoleLines_.Read(lines_!);
+            dipoleLines_.Read(lines_!, culler);
+        }
+        if (s.Complete)
+        {
             dipoleLines_.AddTo(w, "dipoleLines");
+            WriteDirectionMarks(s, w);
         }
 
         // The arrow scale. On the phase surface the amplitude at a quarter of the half-width across
@@ -182,7 +218,19 @@ internal sealed class ViewerSession : IDisposable
         h.WriteStartObject("dipole");
         h.WriteNumber("t", s.Time);
         h.WriteNumber("period", period);
-        h.WriteNumber("timeSpan", Math.Min(Math.Max(s.Extent * Math.Sqrt(2) / s.WaveSpeed, period), 1e6));
+        WriteLoop(s, h);
+        h.WriteNumber("wavelength", wavelength);
+        h.WriteStartArray("warnings");
+        if (aliasedMap)
+        {
+            h.WriteStringValue($"aliasing: the wavelength 2πc/ω = {Format(wavelength)} is shorter than two map cells ({Format(2 * spacing)}); "
+                + "the map and the surface show moiré, not field. Lower ω or the half-width, or raise c or the map size.");
+        }
+        if (s.Complete && aliasedLines)
+        {
+            h.WriteStringValue($"field lines not drawn: the wavelength {Format(wavelength)} is shorter than two cells of their grid ({Format(2 * contour.SpacingX)}).");
+        }
+        h.WriteEndArray();
         h.WriteNumber("moment", api_.GetCurrentDipoleMoment(s.Time));
         h.WriteString("surface", s.PhaseSurface ? "phase" : "intensity");
         h.WriteNumber("radius", s.PhaseSurface ? api_.XZPlanePhaseSurfaceRadius() : api_.XZPlaneEqualIntensitySurfaceRadius());
@@ -210,13 +258,88 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumber("mapSpacing", spacing);
         if (s.Complete)
         {
-            h.WriteNumber("lineCount", dipoleLines_.Count);
+            h.WriteNumber("lineCount", dipoleLines_.LinesGiven);
+            h.WriteNumber("pieceCount", dipoleLines_.Count);
             h.WriteNumber("levelStep", levelStep);
             h.WriteNumber("levelCount", ViewSettings.FieldLineLevels);
             h.WriteNumber("sourceRadius", sourceRadius);
             h.WriteNumber("linesPerLoop", s.DipoleLines);
         }
         h.WriteEndObject();
+    }
+
+    /// <summary>
+    /// Play's loop: from 0 to the first whole number of dipole periods after which the wave front
+    /// has left the view's corner, stretched to a whole number of the charge's periods too, so that
+    /// p(t) and the charge go on smoothly across the wrap. When no such span up to 10⁶ exists (the
+    /// two frequencies share no small multiple), "loop" is null and Play runs on without a wrap.
+    /// </summary>
+    private static void WriteLoop(ViewSettings s, Utf8JsonWriter h)
+    {
+        var dipolePeriod = TwoPi / s.WaveFrequency;
+        var chargePeriod = TwoPi / s.ChargeFrequency;
+        var need = Math.Max(s.Extent * Math.Sqrt(2) / s.WaveSpeed, dipolePeriod);
+        var periods = Math.Ceiling(need / dipolePeriod * (1 - 1e-12));
+        for (var m = 1; m <= MaxLoopStretch; m++)
+        {
+            var span = periods * m * dipolePeriod;
+            var chargePeriods = span / chargePeriod;
+            if (span > ViewSettings.MaxTime)
+            {
+                break;
+            }
+            if (Math.Abs(chargePeriods - Math.Round(chargePeriods)) <= 1e-9 * chargePeriods)
+            {
+                h.WriteStartObject("loop");
+                h.WriteNumber("span", span);
+                h.WriteNumber("dipolePeriods", periods * m);
+                h.WriteNumber("chargePeriods", Math.Round(chargePeriods));
+                h.WriteEndObject();
+                return;
+            }
+        }
+        h.WriteNull("loop");
+    }
+
+    /// <summary>Direction marks along the complete field's lines: every so far along each piece,
+    /// the line's tangent turned the way the electric field there points.</summary>
+    private void WriteDirectionMarks(ViewSettings s, FrameWriter w)
+    {
+        marks_.Clear();
+        var field = Complete(s);
+        var spacing = 2 * s.Extent / MarksAcross;
+        var points = dipoleLines_.Points;
+        var starts = dipoleLines_.Starts;
+        for (var k = 0; k < starts.Count && marks_.Count < 4 * MaxMarks; k++)
+        {
+            var begin = starts[k];
+            var end = k + 1 < starts.Count ? starts[k + 1] : points.Count / 2;
+            var run = spacing / 2;
+            for (var i = begin + 1; i < end; i++)
+            {
+                double dx = points[2 * i] - points[2 * i - 2], dz = points[2 * i + 1] - points[2 * i - 1];
+                var length = Math.Sqrt(dx * dx + dz * dz);
+                run += length;
+                if (run < spacing || length == 0)
+                {
+                    continue;
+                }
+                run = 0;
+                double x = points[2 * i], z = points[2 * i + 1];
+                var e = field.ElectricField(s.Time, x, z);
+                var along = e.X * dx + e.Y * dz;
+                if (!(Math.Abs(along) > 0) || !double.IsFinite(along))
+                {
+                    continue;
+                }
+                var sign = Math.Sign(along) / length;
+                marks_.Add((float)x);
+                marks_.Add((float)z);
+                marks_.Add((float)(sign * dx));
+                marks_.Add((float)(sign * dz));
+            }
+        }
+        w.Add("dipoleLineMarks", marks_);
     }
 
     private bool WriteCharge(ViewSettings s, FrameWriter w, Utf8JsonWriter h)
@@ -276,45 +399,43 @@ internal sealed class ViewerSession : IDisposable
             grid_ = new float[2 * n * n];
             gridPoints_ = new float[2 * n * n];
         }
-        // Cell centres: with an even count none lies on the z axis, where the charge passes.
+        // Cell centres: with an even count none lies on the z axis, where the charge passes. The
+        // field at all of them comes from one batch call, instantaneous or exact.
+        var centres = ChargeCellGrid(extent, cell, s.GridCells);
         var index = 0;
+        for (var j = 0; j < n; j++)
+        {
+            for (var i = 0; i < n; i++, index += 2)
+            {
+                gridPoints_[index] = (float)(centres.OriginX + i * centres.SpacingX);
+                gridPoints_[index + 1] = (float)(centres.OriginY + j * centres.SpacingY);
+            }
+        }
+        chargeLines_.Clear();
         if (s.Complete)
         {
-            // The exact field, in one batch call over the grid of the cell centres.
-            var centres = ChargeCellGrid(extent, cell, s.GridCells);
-            Retarded(s).EvaluateGrid(RetardedChargeQuantity.ElectricField, t, GridPlane.XZ, centres, VectorComponents.XZ, grid_.AsSpan(0, 2 * n * n));
-            for (var j = 0; j < n; j++)
-            {
-                for (var i = 0; i < n; i++, index += 2)
-                {
-                    gridPoints_[index] = (float)(centres.OriginX + i * centres.SpacingX);
-                    gridPoints_[index + 1] = (float)(centres.OriginY + j * centres.SpacingY);
-                }
-            }
+            FieldMapSampler.Fill(Retarded(s), t, centres, grid_.AsSpan(0, 2 * n * n));
             var half = ChargeView(extent);
             Retarded(s).CalculateFieldLines(t, -half, -half, half, half, s.ChargeLines, ChargeSeedRadius(extent), Lines(),
                 ViewSettings.FieldLineTolerance, ViewSettings.FieldLineSteps);
-            chargeLines_.Read(lines_!);
+            chargeLines_.Read(lines_!, PolylineCuller.ForPlot(half, PlotPixels));
             chargeLines_.AddTo(w, "chargeLines");
         }
-        for (var j = 0; j < n && !s.Complete; j++)
+        else
         {
-            var gz = -extent + (j + 0.5) * cell;
-            for (var i = 0; i < n; i++)
-            {
-                var gx = -extent + (i + 0.5) * cell;
-                var e = field.ElectricField(t, gx, gz);
-                gridPoints_[index] = (float)gx;
-                gridPoints_[index + 1] = (float)gz;
-                grid_[index] = e.X;
-                grid_[index + 1] = e.Y;
-                index += 2;
-            }
+            FieldMapSampler.Fill(field, t, centres, grid_.AsSpan(0, 2 * n * n));
         }
         w.Add("chargeGridPoints", gridPoints_, 2 * n * n);
         w.Add("chargeGrid", grid_, 2 * n * n);
 
         h.WriteStartObject("charge");
+        h.WriteStartArray("warnings");
+        var chargeWavelength = TwoPi * s.ChargeWaveSpeed / s.ChargeFrequency;
+        if (s.Complete && chargeWavelength < 2 * cell)
+        {
+            h.WriteStringValue($"aliasing: the charge's wavelength 2πc/ω = {Format(chargeWavelength)} is shorter than two of its grid cells ({Format(2 * cell)}); its arrows alias.");
+        }
+        h.WriteEndArray();
         h.WriteNumber("period", period);
         h.WriteNumber("q", s.Charge);
         h.WriteNumber("amplitude", s.ChargeAmplitude);
@@ -327,7 +448,7 @@ internal sealed class ViewerSession : IDisposable
         {
             h.WriteNumber("c", s.ChargeWaveSpeed);
             h.WriteNumber("speedRatio", s.ChargeAmplitude * s.ChargeFrequency / s.ChargeWaveSpeed);
-            h.WriteNumber("lineCount", chargeLines_.Count);
+            h.WriteNumber("lineCount", chargeLines_.LinesGiven);
             h.WriteNumber("lineView", ChargeView(extent));
             h.WriteNumber("seedRadius", ChargeSeedRadius(extent));
         }
@@ -346,16 +467,18 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumberValue(s.ObserverY);
         h.WriteNumberValue(s.ObserverZ);
         h.WriteEndArray();
+        // The library gives ∂E/∂t per unit charge, and the flux from it and the physical B; the
+        // views draw the physical q·∂E/∂t and q·∂E/∂t × B, which goes with q².
         var magnetic = view.GetProjectedMagneticField(t);
-        var derivative = view.GetProjectedElectricFieldDerivative(t);
-        var flux = view.GetPointingVector(t);
+        var derivative = Scaled(view.GetProjectedElectricFieldDerivative(t), s.Charge);
+        var flux = Scaled(view.GetPointingVector(t), s.Charge);
         var finite = Finite(magnetic) && Finite(derivative) && Finite(flux);
         Point(h, "magnetic", finite ? magnetic : default);
         Point(h, "derivative", finite ? derivative : default);
         Point(h, "flux", finite ? flux : default);
         h.WriteNumber("magneticMax", maxima_.B);
-        h.WriteNumber("derivativeMax", maxima_.D);
-        h.WriteNumber("fluxMax", maxima_.S);
+        h.WriteNumber("derivativeMax", Math.Abs(s.Charge) * maxima_.D);
+        h.WriteNumber("fluxMax", Math.Abs(s.Charge) * maxima_.S);
         h.WriteEndObject();
         return finite;
     }
@@ -407,6 +530,8 @@ internal sealed class ViewerSession : IDisposable
     private static ReadOnlyMemory<byte> Refusal(long frame, Dictionary<string, string> errors) =>
         JsonSerializer.SerializeToUtf8Bytes(new Dictionary<string, object> { ["type"] = "refused", ["frame"] = frame, ["errors"] = errors });
 
+    private static string Format(double x) => x.ToString("G4", System.Globalization.CultureInfo.InvariantCulture);
+
     private static void Point(Utf8JsonWriter h, string name, PointF p)
     {
         h.WriteStartArray(name);
@@ -414,6 +539,8 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumberValue(p.Y);
         h.WriteEndArray();
     }
+
+    private static PointF Scaled(PointF p, double factor) => new((float)(p.X * factor), (float)(p.Y * factor));
 
     private static bool Finite(PointF p) => float.IsFinite(p.X) && float.IsFinite(p.Y);
 

@@ -13,9 +13,7 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
     public async Task PageLoadsCleanAndAsksOnlyTheLoopbackServer()
     {
         await using var viewer = await ViewerPage.OpenAsync(fixture);
-        await viewer.Page.HoverAsync("#view-xz", new() { Position = new() { X = 420, Y = 180 } });
-        await viewer.Page.WaitForFunctionAsync("() => document.querySelector('#probe').textContent.includes('travel time')");
-        await viewer.SettleAsync();
+        await viewer.ProbeAsync();
         await viewer.Page.ScreenshotAsync(new() { Path = Path.Combine(BrowserFixture.ScreenshotFolder, "viewer-page.png"), FullPage = true });
         foreach (var view in Views)
         {
@@ -82,21 +80,13 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
     // Pixels of the field lines' near-black in the XZ view's plot, and a hash of the frame's line points.
     private const string LineInk =
         """
-        () => {
-          // Read from a copy, so that the page's own canvas is never read back.
-          const c = document.getElementById("view-xz"), p = window.viewer.xzPlot;
-          const copy = document.createElement("canvas");
-          copy.width = c.width; copy.height = c.height;
-          const ctx = copy.getContext("2d", { willReadFrequently: true });
-          ctx.drawImage(c, 0, 0);
-          const d = ctx.getImageData(p.left + 2, p.top + 2, p.size - 4, p.size - 4).data;
-          let dark = 0;
-          for (let i = 0; i < d.length; i += 4) if (d[i] < 60 && d[i + 1] < 60 && d[i + 2] < 60) dark++;
-          const pts = window.viewer.lastFrame.arrays.dipoleLines;
-          let h = 0;
-          if (pts) for (let i = 0; i < pts.length; i++) h = (Math.imul(h, 31) + Math.round(pts[i] * 1e4)) | 0;
-          return [dark, h];
-        }
+        const d = ctx.getImageData(p.left * k + 2, p.top * k + 2, p.size * k - 4, p.size * k - 4).data;
+        let dark = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] < 60 && d[i + 1] < 60 && d[i + 2] < 60) dark++;
+        const pts = window.viewer.lastFrame.arrays.dipoleLines;
+        let h = 0;
+        if (pts) for (let i = 0; i < pts.length; i++) h = (Math.imul(h, 31) + Math.round(pts[i] * 1e4)) | 0;
+        return [dark, h];
         """;
 
     [Fact]
@@ -105,7 +95,7 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         await using var viewer = await ViewerPage.OpenAsync(fixture);
         var frame = await viewer.SettleAsync();
         var radiation = await viewer.CanvasHashAsync();
-        var radiationInk = await viewer.Page.EvaluateAsync<int[]>(LineInk);
+        var radiationInk = await viewer.OnXzPixelsAsync<int[]>(LineInk);
 
         await viewer.Page.SelectOptionAsync("#model", "complete");
         frame = await viewer.WaitForFrameAsync(frame);
@@ -116,7 +106,7 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
             "() => { const f = window.viewer.lastFrame; return [f.header.dipole.lineCount, f.arrays.dipoleLinesStarts.length, f.header.charge.lineCount, f.arrays.chargeLinesStarts.length]; }");
         Assert.True(counts[0] > 0 && counts[1] == counts[0] + 1 && counts[2] > 0 && counts[3] == counts[2] + 1, string.Join(", ", counts));
         // The lines are drawn: the plot holds far more of their ink than the radiation terms' view.
-        var ink = await viewer.Page.EvaluateAsync<int[]>(LineInk);
+        var ink = await viewer.OnXzPixelsAsync<int[]>(LineInk);
         Assert.True(ink[0] > radiationInk[0] + 1000, $"{ink[0]} dark pixels against {radiationInk[0]}");
         await viewer.Page.HoverAsync("#view-xz", new() { Position = new() { X = 360, Y = 250 } });
         await viewer.Page.WaitForFunctionAsync("() => document.querySelector('#probe').textContent.includes('stream function')");
@@ -133,10 +123,27 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         await viewer.WaitForFrameAsync(frame + 10);
         await viewer.Page.ClickAsync("#play");
         await viewer.SettleAsync();
-        var moved = await viewer.Page.EvaluateAsync<int[]>(LineInk);
+        var moved = await viewer.OnXzPixelsAsync<int[]>(LineInk);
         Assert.NotEqual(ink[1], moved[1]);
         Assert.Empty(viewer.Errors);
         Assert.All(viewer.Requests, url => Assert.Equal("127.0.0.1", new Uri(url).Host));
+    }
+
+    [Fact]
+    public async Task EveryControlIsASettingOfTheServersSchema()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture);
+        await viewer.SettleAsync();
+        var controls = await viewer.Page.EvaluateAsync<string[]>(
+            "() => [...new Set([...document.querySelectorAll('#controls [name]')].map((e) => e.name))].sort()");
+        var schema = ViewSettings.Schema.Select(s => s.Name).Order(StringComparer.Ordinal).ToArray();
+        Assert.Equal(schema, controls.Order(StringComparer.Ordinal).ToArray());
+        // The page shows the server's defaults, and each control names its range.
+        foreach (var setting in ViewSettings.Schema.Where(s => s.Kind != SettingKind.Choice))
+        {
+            Assert.Equal(setting.Default(new ViewSettings()), await viewer.Page.InputValueAsync("#" + setting.Name));
+            Assert.StartsWith($"{setting.Label}: ", await viewer.Page.GetAttributeAsync("#" + setting.Name, "title") ?? "", StringComparison.Ordinal);
+        }
     }
 
     [Fact]
@@ -221,12 +228,20 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
     }
 
     [Fact]
-    public async Task PageLeftIdleReconnectsOnTheNextChange()
+    public async Task PageLeftIdleSaysSoAndReconnectsOnTheNextChange()
     {
         await using var viewer = await ViewerPage.OpenAsync(fixture);
         var frame = await viewer.SettleAsync();
-        // The test server ends a silent session after two seconds.
-        await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("disconnected", new() { Timeout = 15_000 });
+        // The test server ends a silent session after two seconds; the page names the reason.
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("idle", new() { Timeout = 15_000 });
+        Assert.Equal("idle", await viewer.Page.EvaluateAsync<string>("() => document.body.dataset.connection"));
+        // Moving the pointer over the page brings it back by itself.
+        await viewer.Page.Mouse.MoveAsync(20, 20);
+        await viewer.Page.Mouse.MoveAsync(30, 30);
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToHaveTextAsync("connected");
+        await viewer.SettleAsync();
+        frame = await viewer.FrameAsync();
+        await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("idle", new() { Timeout = 15_000 });
         await viewer.SetAsync("omega", "2");
         await viewer.WaitForFrameAsync(frame);
         await Assertions.Expect(viewer.Page.Locator("#status")).ToHaveTextAsync("connected");
@@ -256,13 +271,15 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         await using var viewer = await ViewerPage.OpenAsync(fixture);
         await viewer.SettleAsync();
         var at = await viewer.Page.EvaluateAsync<double[]>(
-            "() => { const p = window.viewer.obliquePlot, o = window.viewer.lastFrame.header.charge.observer; return [p.px(o[0]), p.py(o[1])]; }");
+            "() => { const p = window.viewer.obliquePlot, o = window.viewer.obliqueCharge.observer; return [p.px(o[0]), p.py(o[1])]; }");
         var canvas = viewer.Page.Locator("#view-charge-oblique");
         await canvas.ScrollIntoViewIfNeededAsync();
         var box = (await canvas.BoundingBoxAsync())!;
-        await viewer.Page.Mouse.MoveAsync((float)(box.X + at[0]), (float)(box.Y + at[1]));
+        // The views are laid out in 640 units across, whatever their size on the page.
+        var k = box.Width / 640;
+        await viewer.Page.Mouse.MoveAsync((float)(box.X + k * at[0]), (float)(box.Y + k * at[1]));
         await viewer.Page.Mouse.DownAsync();
-        await viewer.Page.Mouse.MoveAsync((float)(box.X + at[0] + 40), (float)(box.Y + at[1] + 30), new() { Steps = 5 });
+        await viewer.Page.Mouse.MoveAsync((float)(box.X + k * at[0] + 40), (float)(box.Y + k * at[1] + 30), new() { Steps = 5 });
         await viewer.Page.Mouse.UpAsync();
         await viewer.SettleAsync();
         Assert.NotEqual("3", await viewer.Page.InputValueAsync("#obsX"));

@@ -45,18 +45,32 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         }
         api.CalculateFieldAmplitudes(steps, rings);
 
-        Assert.Equal(Flat(api.XZPlaneGetAmplitudesOriginPoints()), reply.Arrays["xzOrigins"]);
-        // The amplitudes cross at every stride-th point of each quarter, the quarter's last point
-        // always among them when the stride divides it.
+        // The line: the wrapper's own points in its order, thinned where they lie closer than a
+        // fraction of a pixel; here the whole line is in view, so its ends are kept.
+        var origins = api.XZPlaneGetAmplitudesOriginPoints();
+        var line = reply.Arrays["xzLine"];
+        AssertThinnedFrom(Flat(origins), line);
+        if (origins.All(o => Math.Abs(o.X) <= extent && Math.Abs(o.Y) <= extent))
+        {
+            Assert.Equal(Flat(origins)[..2], line[..2]);
+            Assert.Equal(Flat(origins)[^2..], line[^2..]);
+        }
+        // The amplitudes cross at every stride-th point of each quarter, each drawn point once.
         var electric = api.XZPlaneGetElectricAmplitudes();
         var magnetic = api.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
         var perQuarter = (int)steps + 1;
         var stride = reply.Dipole["arrowStride"]!.GetValue<int>();
         Assert.Equal(Math.Max(1, (int)Math.Ceiling(perQuarter / (double)ViewSettings.ArrowsPerQuarter)), stride);
         var sampled = Enumerable.Range(0, magnetic.Length).Where(i => i % perQuarter % stride == 0).ToArray();
-        Assert.Equal(sampled.Select(i => (float)i), reply.Arrays["xzSampleIndex"]);
-        Assert.Equal(Flat(sampled.Select(i => electric[i]).ToArray()), reply.Arrays["xzElectric"]);
-        Assert.Equal(sampled.Select(i => magnetic[i]), reply.Arrays["xzMagnetic"]);
+        var points = reply.Arrays["xzSamplePoints"];
+        var samples = Enumerable.Range(0, points.Length / 2)
+            .Select(k => (points[2 * k], points[2 * k + 1], reply.Arrays["xzElectric"][2 * k], reply.Arrays["xzElectric"][2 * k + 1], reply.Arrays["xzMagnetic"][k]))
+            .ToArray();
+        var expected = sampled.Select(i => (origins[i].X, origins[i].Y, electric[i].X, electric[i].Y, magnetic[i])).ToHashSet();
+        Assert.All(samples, sample => Assert.Contains(sample, expected));
+        Assert.Equal(samples.Length, samples.Distinct().Count());
+        const double same = 1e-6;
+        Assert.All(sampled, i => Assert.Contains(samples, p => Math.Abs(p.Item1 - origins[i].X) <= same * extent && Math.Abs(p.Item2 - origins[i].Y) <= same * extent));
         Assert.Equal(magneticMaximum, reply.Dipole["magneticMaximum"]!.GetValue<float>());
         var xyOrigins = api.XYPlaneGetAmplitudesOriginPoints();
         Assert.Equal(Flat(xyOrigins), reply.Arrays["xyOrigins"]);
@@ -65,7 +79,6 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         Assert.Equal(Flat(xyOrigins.Select(o => api.XYPlaneGetElectricAmplitude(o.X, o.Y, height)).ToArray()), reply.Arrays["xyElectric"]);
         Assert.Equal(Flat(api.XYPlaneGetMagneticAmplitudes()), reply.Arrays["xyMagnetic"]);
         Assert.Equal(Flat(api.PlotIntensity(ViewSettings.PatternPoints)), reply.Arrays["pattern"]);
-        Assert.Equal(4 * (steps + 1), (uint)reply.Arrays["xzOrigins"].Length / 2);
 
         var radius = phase ? api.XZPlanePhaseSurfaceRadius() : api.XZPlaneEqualIntensitySurfaceRadius();
         Assert.Equal(radius, reply.Dipole["radius"]!.GetValue<float>());
@@ -86,6 +99,22 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         Assert.Equal(map, reply.Arrays["fieldMap"]);
         Assert.Equal("radiation", reply.Header["model"]!.GetValue<string>());
         Assert.False(reply.Arrays.ContainsKey("dipoleLines"));
+    }
+
+    /// <summary>That <paramref name="thinned"/>'s points are points of <paramref name="line"/>, in its order.</summary>
+    internal static void AssertThinnedFrom(float[] line, float[] thinned)
+    {
+        Assert.True(thinned.Length <= line.Length);
+        var at = 0;
+        for (var k = 0; k < thinned.Length; k += 2)
+        {
+            while (at < line.Length && (line[at] != thinned[k] || line[at + 1] != thinned[k + 1]))
+            {
+                at += 2;
+            }
+            Assert.True(at < line.Length, $"point {k / 2} of the thinned line is not on the line after the one before it");
+            at += 2;
+        }
     }
 
     private static PlaneGrid MapGrid(double extent, uint n)
@@ -153,6 +182,15 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         AssertLines(lines, reply, "dipoleLines");
         Assert.Equal(levelStep, reply.Dipole["levelStep"]!.GetValue<double>());
         Assert.Equal(lines.Count, reply.Dipole["lineCount"]!.GetValue<int>());
+        // Marks along the lines point the way the complete field's E does there.
+        var marks = reply.Arrays["dipoleLineMarks"];
+        Assert.NotEmpty(marks);
+        for (var k = 0; k < marks.Length; k += 4)
+        {
+            var e = dipole.ElectricField(t, marks[k], marks[k + 1]);
+            Assert.True(e.X * marks[k + 2] + e.Y * marks[k + 3] > 0, $"mark {k / 4} points against E");
+            Assert.Equal(1, Math.Sqrt(marks[k + 2] * marks[k + 2] + marks[k + 3] * marks[k + 3]), 4);
+        }
         Assert.True(lines.Count > 0);
 
         // The charge's exact field at its cell centres and its lines over the drawn square.
@@ -176,16 +214,19 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         Assert.Equal(charge.ZCoordinate(t), reply.Charge["z"]!.GetValue<float>());
     }
 
+    // The frame's lines are the wrapper's, each thinned to the plot's pixels (all lie in view).
     private static void AssertLines(FieldLines lines, FrameClient.Reply reply, string name)
     {
         var arrays = lines.ToArrays();
-        Assert.Equal(arrays.SelectMany(Flat), reply.Arrays[name]);
-        var starts = new int[arrays.Length + 1];
+        var points = reply.Arrays[name];
+        var starts = reply.Ints[name + "Starts"];
+        Assert.Equal(arrays.Length + 1, starts.Length);
         for (var k = 0; k < arrays.Length; k++)
         {
-            starts[k + 1] = starts[k] + arrays[k].Length;
+            var piece = points[(2 * starts[k])..(2 * starts[k + 1])];
+            AssertThinnedFrom(Flat(arrays[k]), piece);
+            Assert.Equal(Flat(arrays[k])[^2..], piece[^2..]);
         }
-        Assert.Equal(starts, reply.Ints[name + "Starts"]);
     }
 
     [Fact]
@@ -225,8 +266,10 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         var c = reply.Charge;
         PointF Read(string name) => new(c[name]![0]!.GetValue<float>(), c[name]![1]!.GetValue<float>());
         Assert.Equal(projected.GetProjectedMagneticField(t), Read("magnetic"));
-        Assert.Equal(projected.GetProjectedElectricFieldDerivative(t), Read("derivative"));
-        Assert.Equal(projected.GetPointingVector(t), Read("flux"));
+        // The physical vectors: q·∂E/∂t and q·∂E/∂t × B, from the library's per-unit-charge ones.
+        PointF Times(PointF p) => new((float)(p.X * q), (float)(p.Y * q));
+        Assert.Equal(Times(projected.GetProjectedElectricFieldDerivative(t)), Read("derivative"));
+        Assert.Equal(Times(projected.GetPointingVector(t)), Read("flux"));
         Assert.Equal(projected.GetObservationPoint(), Read("observer"));
         Assert.Equal(projected.ZAxisDirection(), Read("zAxis"));
         Assert.Equal(field.ZCoordinate(t), c["z"]!.GetValue<float>());

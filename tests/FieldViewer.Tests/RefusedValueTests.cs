@@ -71,7 +71,7 @@ public sealed class RefusedValueTests(ServerFixture server) : IClassFixture<Serv
 
         var again = await client.AskAsync(new { t = 1.5 });
         Assert.True(again.Binary);
-        Assert.Equal(good.Arrays["xzOrigins"], again.Arrays["xzOrigins"]);
+        Assert.Equal(good.Arrays["xzLine"], again.Arrays["xzLine"]);
     }
 
     [Theory]

@@ -41,6 +41,7 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         // The fixture's idle timeout is two seconds.
         Assert.Equal(before, server.SettledLiveCount(before));
         await Assert.ThrowsAnyAsync<Exception>(client.ReceiveAsync);
+        Assert.Equal(SessionConnection.IdleClose, client.Socket.CloseStatus);
     }
 
     [Fact]
@@ -87,8 +88,12 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         var uri = new Uri(app.Url.Replace("http://", "ws://") + "ws");
         await using var first = await FrameClient.ConnectAsync(uri);
         await using var second = await FrameClient.ConnectAsync(uri);
-        var third = await Assert.ThrowsAsync<WebSocketException>(() => FrameClient.ConnectAsync(uri));
-        Assert.Contains("503", third.Message);
+        // The third is told why, in a close a page can read, and may try again later.
+        await using var third = await FrameClient.ConnectAsync(uri);
+        var closed = await Assert.ThrowsAsync<WebSocketException>(third.ReceiveAsync);
+        Assert.Equal(SessionConnection.FullClose, third.Socket.CloseStatus);
+        Assert.Contains("full", closed.Message);
+        Assert.Equal(2, app.Sessions.Open);
     }
 
     [Fact]

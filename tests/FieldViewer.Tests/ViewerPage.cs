@@ -19,9 +19,18 @@ internal sealed class ViewerPage : IAsyncDisposable
 
     public List<string> Requests { get; } = [];
 
-    public static async Task<ViewerPage> OpenAsync(BrowserFixture fixture, string query = "")
+    public static Task<ViewerPage> OpenAsync(BrowserFixture fixture, string query = "") => OpenAsync(fixture.Browser, fixture.Server.Url, query);
+
+    /// <summary>Opens the page of the server at <paramref name="url"/> in a window of the given
+    /// size and density; with <paramref name="waitForFrame"/> false it returns before any frame.</summary>
+    public static async Task<ViewerPage> OpenAsync(IBrowser browser, Uri url, string query = "", int width = 1400, int height = 1000,
+                                                   float density = 1, bool waitForFrame = true)
     {
-        var context = await fixture.Browser.NewContextAsync(new BrowserNewContextOptions { ViewportSize = new ViewportSize { Width = 1400, Height = 1000 } });
+        var context = await browser.NewContextAsync(new BrowserNewContextOptions
+        {
+            ViewportSize = new ViewportSize { Width = width, Height = height },
+            DeviceScaleFactor = density,
+        });
         var page = await context.NewPageAsync();
         var viewer = new ViewerPage(context, page);
         page.Console += (_, message) =>
@@ -46,8 +55,11 @@ internal sealed class ViewerPage : IAsyncDisposable
                 await route.AbortAsync();
             }
         });
-        await page.GotoAsync(fixture.Server.Url + query);
-        await viewer.WaitForFrameAsync(0);
+        await page.GotoAsync(url + query);
+        if (waitForFrame)
+        {
+            await viewer.WaitForFrameAsync(0);
+        }
         return viewer;
     }
 
@@ -82,6 +94,28 @@ internal sealed class ViewerPage : IAsyncDisposable
           return h;
         }
         """);
+
+    /// <summary>Runs <paramref name="body"/> in the page over a copy of the XZ view's pixels (so the
+    /// page's own canvas is never read back), with <c>ctx</c> the copy's context, <c>p</c> the plot,
+    /// and <c>k</c> device pixels to the layout's one; the body returns the answer.</summary>
+    public Task<T> OnXzPixelsAsync<T>(string body) => Page.EvaluateAsync<T>(
+        """
+        () => {
+          const c = document.getElementById("view-xz"), p = window.viewer.xzPlot;
+          const copy = document.createElement("canvas");
+          copy.width = c.width; copy.height = c.height;
+          const ctx = copy.getContext("2d", { willReadFrequently: true });
+          ctx.drawImage(c, 0, 0);
+          const k = c.width / 640;
+        """ + body + "\n}");
+
+    /// <summary>Points at the XZ view and waits until the probe shows its values.</summary>
+    public async Task ProbeAsync()
+    {
+        await Page.HoverAsync("#view-xz", new() { Position = new() { X = 420, Y = 180 } });
+        await Page.WaitForFunctionAsync("() => document.querySelector('#probe').textContent.includes('travel time')");
+        await SettleAsync();
+    }
 
     /// <summary>Types into a control as a person does, and lets the page settle.</summary>
     public async Task SetAsync(string id, string value)

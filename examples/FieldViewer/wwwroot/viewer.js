@@ -3,27 +3,27 @@
 "use strict";
 
 (() => {
-  const DEFAULTS = {
-    t: "4", speed: "1", omega: "1", c: "1", model: "radiation", surface: "phase", intensity: "0.01",
-    height: "2", extent: "8", lineSteps: "64", rings: "24", mapSize: "128",
-    q: "1", amplitude: "1", chargeOmega: "1", gridCells: "16", obsX: "3", obsY: "1", obsZ: "-1",
-    chargeC: "2", dipoleLines: "6", chargeLines: "16",
-  };
-  // Settings the page keeps for itself; everything else goes to the server, which checks it.
-  const PAGE_ONLY = new Set(["speed"]);
+  // The settings come from the server's schema (/settings.json): names, labels, units, ranges and
+  // defaults. The page keeps the page-only ones (the speed of Play) and sends the rest, which the
+  // server checks.
+  const DEFAULTS = {};
+  const SCHEMA = {};
+  const PAGE_ONLY = new Set();
   const COLORS = {
     electric: "#d62728", magnetic: "#1f77b4", derivative: "#e08a00", flux: "#2ca02c", surface: "#333",
     plane: "#8c564b", pattern: "#7b3fa0", dipole: "#111", axis: "#333", tick: "#555", grid: "#d9d9d9", ring: "#888",
-    fieldLine: "#1b1b1b",
+    fieldLine: "#1b1b1b", marker: "#0b2a5b", warning: "#b00020",
   };
   const ARROW_REFERENCE_PX = 30;   // drawn length of the reference amplitude
   const ARROW_MAX_PX = 46;         // no arrow is drawn longer; longer ones are cut and marked
   const VECTOR_PX = 80;            // the charge's vectors at their largest over the period
+  const ARROW_MIN_PX = 12;         // no arrow is drawn shorter, so that its head reads
+  const CANVAS_PX = 640;           // every view's size in CSS pixels
 
   const $ = (id) => document.getElementById(id);
-  const settings = { ...DEFAULTS };
+  const settings = {};
   const viewer = {
-    stats: [], frames: 0, lastFrame: null, drawPolylinesXZ, settings,
+    stats: [], frames: 0, lastFrame: null, drawPolylinesXZ, settings, arrowsDrawn: [], markersDrawn: [],
   };
   window.viewer = viewer;
   // Nothing asked, nothing on its way and nothing waiting to be drawn.
@@ -39,6 +39,8 @@
   let lastTick = 0;
   let drawPending = null;
   let dragging = false;
+  let opened = false;
+  let answered = 0;       // the newest request id answered
 
   // ---------- settings, URL and controls ----------
 
@@ -80,10 +82,22 @@
   }
 
   function speed() {
+    const setting = SCHEMA.speed;
     const s = Number(settings.speed);
-    const ok = settings.speed.trim() !== "" && Number.isFinite(s) && s >= 1e-3 && s <= 1e6;
-    reason("speed", ok ? "" : "the speed must be from 0.001 to 1000000 time units per second");
+    const ok = settings.speed.trim() !== "" && Number.isFinite(s) && s >= setting.min && s <= setting.max;
+    reason("speed", ok ? "" : setting.reason);
     return ok ? s : null;
+  }
+
+  // Each control's title names its setting's unit and range, from the schema.
+  function describeControls() {
+    for (const setting of Object.values(SCHEMA)) {
+      const el = $(setting.name);
+      if (!el || setting.kind === "choice") continue;
+      const unit = setting.unit ? `, in units of ${setting.unit}` : "";
+      const whole = setting.kind === "even" ? "an even whole number" : setting.kind === "whole" ? "a whole number" : "a number";
+      el.title = `${setting.label}: ${whole} from ${fmt(setting.min)} to ${fmt(setting.max)}${unit}; default ${setting.default}`;
+    }
   }
 
   function reason(key, text) {
@@ -115,16 +129,34 @@
     slider.addEventListener("input", () => { settings.t = trim(Number(slider.value)); $("t").value = settings.t; request(); });
     slider.addEventListener("change", pushUrl);
     $("play").addEventListener("click", () => setPlaying(!playing));
+    $("step").addEventListener("click", () => step(1));
+    // Space plays or pauses and the arrows step one frame, unless a text field has the keys.
+    window.addEventListener("keydown", (event) => {
+      const target = event.target;
+      if (target instanceof HTMLInputElement && target.type === "text" || target instanceof HTMLSelectElement) return;
+      if (event.key === " ") { event.preventDefault(); setPlaying(!playing); }
+      else if (event.key === "ArrowRight") { event.preventDefault(); step(1); }
+      else if (event.key === "ArrowLeft") { event.preventDefault(); step(-1); }
+    });
     $("reset").addEventListener("click", () => {
       setPlaying(false, false);
       Object.assign(settings, DEFAULTS);
       probe = null;
+      clearProbe();
       showSettings();
       speed();
       request();
       pushUrl();
     });
     window.addEventListener("popstate", () => { setPlaying(false, false); readUrl(); showSettings(); speed(); request(); });
+  }
+
+  function clearProbe() {
+    const cell = document.createElement("td");
+    cell.textContent = "Move the pointer over the XZ view.";
+    const row = document.createElement("tr");
+    row.append(cell);
+    $("probe").replaceChildren(row);
   }
 
   function syncSlider() {
@@ -134,6 +166,36 @@
 
   function trim(x) {
     return String(Number(x.toPrecision(7)));
+  }
+
+  // The loop the server names spans whole periods of the dipole and of the charge, so wrapping
+  // at its end changes nothing drawn but the fronts, which have left the view by then. Without a
+  // loop, time runs on.
+  function loopSpan() {
+    const loop = viewer.lastFrame ? viewer.lastFrame.header.dipole.loop : null;
+    return loop ? loop.span : null;
+  }
+
+  function setTime(t) {
+    const span = loopSpan();
+    if (span !== null && (t >= span || t < 0)) t -= span * Math.floor(t / span);
+    t = Math.min(Math.max(t, 0), 1e6);
+    settings.t = trim(t);
+    $("t").value = settings.t;
+    syncSlider();
+    request();
+  }
+
+  // One frame of Play: a sixtieth of a second of its speed, or a 48th of the dipole's period.
+  function step(direction) {
+    setPlaying(false);
+    let t = Number(settings.t);
+    if (!Number.isFinite(t)) t = 0;
+    const s = speed();
+    const d = viewer.lastFrame ? viewer.lastFrame.header.dipole : null;
+    const dt = s !== null ? s / 60 : d ? d.period / 48 : 0.1;
+    setTime(t + direction * dt);
+    pushUrl();
   }
 
   // Pausing records the time reached in the URL, unless the URL itself is what changed.
@@ -156,40 +218,66 @@
     const s = speed();
     if (s === null) { setPlaying(false); return; }
     // Frames are asked for only when the previous one is in, so a slow frame never queues.
-    if (!inFlight) {
-      const dt = Math.min((now - lastTick) / 1000, 0.25);
-      lastTick = now;
-      const span = viewer.lastFrame ? viewer.lastFrame.header.dipole.timeSpan : 10;
-      let t = Number(settings.t);
-      if (!Number.isFinite(t)) t = 0;
-      t += s * dt;
-      if (t > span) t -= span * Math.floor(t / span);
-      settings.t = trim(t);
-      $("t").value = settings.t;
-      syncSlider();
-      request();
-    }
+    if (!inFlight) advancePlay(now);
     requestAnimationFrame(tick);
+  }
+
+  // Play's next time, by the wall-clock time since the last one (at most a quarter of a second).
+  function advancePlay(now) {
+    const s = speed();
+    if (s === null) return;
+    const dt = Math.min(Math.max(now - lastTick, 0) / 1000, 0.25);
+    lastTick = now;
+    let t = Number(settings.t);
+    if (!Number.isFinite(t)) t = 0;
+    setTime(t + s * dt);
   }
 
   // ---------- transport ----------
 
+  // The connection's states, each shown as one line: connecting, connected, full (the server
+  // turned the session away: retried after a pause that grows), idle (the server ended a silent
+  // session: any use of the page reconnects) and lost (retried as full is).
+  const IDLE_CLOSE = 4000, FULL_CLOSE = 1013;
+  let retryDelay = 1000;
+  let retryTimer = null;
+
+  function setConnection(state, text) {
+    document.body.dataset.connection = state;
+    $("status").textContent = text;
+  }
+
   function connect() {
+    if (retryTimer !== null) { clearTimeout(retryTimer); retryTimer = null; }
     const url = (location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/ws";
+    setConnection("connecting", "connecting…");
     socket = new WebSocket(url);
     socket.binaryType = "arraybuffer";
-    socket.onopen = () => { socketReady = true; $("status").textContent = "connected"; request(); };
-    socket.onclose = () => {
+    socket.onopen = () => { socketReady = true; opened = true; setConnection("connected", "connected"); request(); };
+    socket.onclose = (event) => {
+      const wasOpen = socketReady;
       socketReady = false;
       socket = null;
       inFlight = null;
-      $("status").textContent = "disconnected: the next change reconnects";
+      if (event.code === IDLE_CLOSE) {
+        setConnection("idle", "idle: the server ended this silent session; moving the pointer or any change reconnects");
+        return;
+      }
+      if (event.code !== FULL_CLOSE && wasOpen) retryDelay = 1000;
+      const seconds = Math.round(retryDelay / 1000);
+      if (event.code === FULL_CLOSE) {
+        setConnection("full", `server full (${event.reason || "no free session"}): retrying in ${seconds} s`);
+      } else {
+        setConnection("lost", `connection lost: retrying in ${seconds} s`);
+      }
+      retryTimer = setTimeout(() => { retryTimer = null; if (!socket) connect(); }, retryDelay);
+      retryDelay = Math.min(2 * retryDelay, 30000);
     };
-    socket.onmessage = (event) => receive(event.data);
+    socket.onmessage = (event) => { retryDelay = 1000; receive(event.data); };
   }
 
   function request() {
-    if (!socket) { connect(); return; }
+    if (!socket) { if (retryTimer === null) connect(); return; }
     if (!socketReady) return;
     if (inFlight) { dirty = true; return; }
     dirty = false;
@@ -203,26 +291,47 @@
     socket.send(JSON.stringify(body));
   }
 
+  // Each answer names its request. Answers come in the order asked, one at a time; one older
+  // than an answer already seen is dropped. The reasons on show are those of the newest answer:
+  // a refusal sets them and marks the views as showing the last accepted settings, a frame clears
+  // them, and drawing, which may come later, leaves them alone.
   function receive(data) {
     const arrived = performance.now();
     const sent = inFlight;
     inFlight = null;
     if (typeof data === "string") {
       const message = JSON.parse(data);
-      if (message.type === "refused") {
+      const id = Number(message.frame) || (sent ? sent.id : 0);
+      if (id >= answered) {
+        answered = id;
         clearReasons();
-        for (const [key, text] of Object.entries(message.errors)) {
-          const target = document.querySelector(`.reason[data-for="${key}"]`);
-          if (target) target.textContent = text; else $("message").textContent = `${key}: ${text}`;
+        if (message.type === "refused") {
+          for (const [key, text] of Object.entries(message.errors)) {
+            const target = document.querySelector(`.reason[data-for="${key}"]`);
+            if (target) target.textContent = text; else $("message").textContent = `${key}: ${text}`;
+          }
+        } else {
+          $("message").textContent = message.reason || "the server could not compute this frame";
         }
-      } else {
-        $("message").textContent = message.reason || "the server could not compute this frame";
+        document.body.dataset.stale = "yes";
+        $("stale").textContent = "The views show the last settings the server accepted.";
+        document.body.dataset.refused = String((Number(document.body.dataset.refused) || 0) + 1);
       }
-      document.body.dataset.refused = String((Number(document.body.dataset.refused) || 0) + 1);
     } else {
       const frame = decode(data);
-      frame.roundTrip = sent ? arrived - sent.sentAt : 0;
-      scheduleDraw(frame);
+      if (frame.header.frame >= answered) {
+        answered = frame.header.frame;
+        clearReasons();
+        document.body.dataset.stale = "no";
+        $("stale").textContent = "";
+        frame.roundTrip = sent ? arrived - sent.sentAt : 0;
+        // While playing, the next frame is asked for before this one is drawn, so that the
+        // server computes it meanwhile; the frame is drawn at once, not at the next display
+        // refresh, which would cost a refresh of waiting for each frame.
+        if (playing && !dirty) advancePlay(arrived);
+        drawPending = frame;
+        drawNow();
+      }
     }
     if (dirty) request();
   }
@@ -241,18 +350,11 @@
     return { header, arrays };
   }
 
-  function scheduleDraw(frame) {
-    const first = drawPending === null;
-    drawPending = frame;
-    if (first) requestAnimationFrame(drawNow);
-  }
-
   function drawNow() {
     const frame = drawPending;
     drawPending = null;
     if (!frame) return;
     const start = performance.now();
-    clearReasons();
     draw(frame);
     const drawn = performance.now() - start;
     viewer.lastFrame = frame;
@@ -260,7 +362,8 @@
     $("frame-number").value = String(viewer.frames);
     document.body.dataset.frame = String(viewer.frames);
     const compute = frame.header.computeMs;
-    viewer.stats.push({ compute, transfer: Math.max(frame.roundTrip - compute, 0), draw: drawn, at: start });
+    viewer.stats.push({ compute, transfer: Math.max(frame.roundTrip - compute, 0), draw: drawn, at: start,
+      t: frame.header.dipole.t, moment: frame.header.dipole.moment, chargeZ: frame.header.charge.z });
     if (viewer.stats.length > 20000) viewer.stats.splice(0, 10000);
   }
 
@@ -272,6 +375,14 @@
     const a = Math.abs(x);
     if (a >= 1e5 || a < 1e-3) return x.toExponential(3).replace(/\.?0+e/, "e");
     return String(Number(x.toPrecision(4)));
+  }
+
+  // Two significant figures, for the numbers of a colour bar.
+  function fmt2(x) {
+    if (!Number.isFinite(x) || x === 0) return fmt(x);
+    const a = Math.abs(x);
+    if (a >= 1e4 || a < 1e-2) return x.toExponential(1).replace(/\.0e/, "e");
+    return String(Number(x.toPrecision(2)));
   }
 
   function niceStep(span) {
@@ -297,10 +408,16 @@
   }
 
   // Each frame starts from a fresh drawing state, so what is drawn depends on this frame alone.
+  // The views are laid out in CSS pixels on a canvas of the screen's own density, so that lines
+  // and text stay sharp on high-density screens.
   function clear(ctx) {
+    const dpr = Math.min(Math.max(window.devicePixelRatio || 1, 1), 3);
+    const size = Math.round(CANVAS_PX * dpr);
+    if (ctx.canvas.width !== size) { ctx.canvas.width = size; ctx.canvas.height = size; }
     ctx.reset();
+    ctx.setTransform(size / CANVAS_PX, 0, 0, size / CANVAS_PX, 0, 0);
     ctx.fillStyle = "#fff";
-    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    ctx.fillRect(0, 0, CANVAS_PX, CANVAS_PX);
   }
 
   function text(ctx, s, x, y, { size = 12, color = "#222", align = "left", bold = false, baseline = "alphabetic" } = {}) {
@@ -340,15 +457,19 @@
   }
 
   // An arrow from (x, y) along (dx, dy) pixels, cut to maxLength; a cut arrow gets a bar across its tail.
-  function arrow(ctx, x, y, dx, dy, color, width = 1.6, maxLength = Infinity) {
+  // A field arrow shorter than ARROW_MIN_PX is drawn at that length (minLength), so that its
+  // direction reads; its head is in proportion to the drawn length. Returns the drawn length.
+  function arrow(ctx, x, y, dx, dy, color, width = 1.6, maxLength = Infinity, minLength = 0) {
     let length = Math.hypot(dx, dy);
-    if (!(length > 0.5)) return;
+    if (!(length > 0)) return 0;
+    if (length < minLength) { dx *= minLength / length; dy *= minLength / length; length = minLength; }
+    if (!(length > 0.5)) return 0;
     let cut = false;
     if (length > maxLength) {
       dx *= maxLength / length; dy *= maxLength / length; length = maxLength; cut = true;
     }
     const ux = dx / length, uy = dy / length;
-    const head = Math.min(7, 0.4 * length);
+    const head = Math.min(Math.max(0.3 * length, 4.5), 10, 0.6 * length);
     ctx.strokeStyle = color; ctx.fillStyle = color; ctx.lineWidth = width;
     ctx.beginPath();
     ctx.moveTo(x, y); ctx.lineTo(x + dx - ux * head * 0.8, y + dy - uy * head * 0.8);
@@ -360,11 +481,16 @@
     ctx.lineTo(x + dx - ux * head + uy * head * 0.45, y + dy - uy * head - ux * head * 0.45);
     ctx.closePath();
     ctx.fill();
+    viewer.arrowsDrawn.push(length);
+    return length;
   }
 
   // ⊗ (into the page) or ⊙ (out of it) for a field perpendicular to the drawing.
+  // A white disk under the sign keeps it readable on either colour of the map.
   function marker(ctx, x, y, r, into, color) {
-    ctx.strokeStyle = color; ctx.fillStyle = color; ctx.lineWidth = 1.2;
+    ctx.fillStyle = "rgba(255,255,255,0.9)";
+    ctx.beginPath(); ctx.arc(x, y, r, 0, 2 * Math.PI); ctx.fill();
+    ctx.strokeStyle = color; ctx.fillStyle = color; ctx.lineWidth = 1.3;
     ctx.beginPath(); ctx.arc(x, y, r, 0, 2 * Math.PI); ctx.stroke();
     if (into) {
       const d = r * 0.62;
@@ -402,29 +528,36 @@
     return lines;
   }
 
-  // A smooth line through the points (Catmull–Rom), for lines of few points; dense ones as they are.
-  function smoothLine(p, points, color, width) {
-    const n = points.length / 2;
-    if (n > 600 || n < 3) { drawPolylinesXZ(p, [points], { color, width }); return; }
-    const { ctx } = p;
-    const X = (i) => p.px(points[2 * Math.min(Math.max(i, 0), n - 1)]);
-    const Y = (i) => p.py(points[2 * Math.min(Math.max(i, 0), n - 1) + 1]);
-    ctx.strokeStyle = color; ctx.lineWidth = width;
-    ctx.beginPath();
-    ctx.moveTo(X(0), Y(0));
-    for (let i = 0; i < n - 1; i++) {
-      ctx.bezierCurveTo(
-        X(i) + (X(i + 1) - X(i - 1)) / 6, Y(i) + (Y(i + 1) - Y(i - 1)) / 6,
-        X(i + 1) - (X(i + 2) - X(i)) / 6, Y(i + 1) - (Y(i + 2) - Y(i)) / 6,
-        X(i + 1), Y(i + 1));
-    }
-    ctx.stroke();
+  // The map's scale, from its own values so that each model is scaled by its own field: the top
+  // is the 98th percentile of |B| (the few cells at the dipole saturate), and the colour follows
+  // a symmetric logarithm over three decades below it, so that the far fronts, whose field
+  // falls as 1/r, still show.
+  const MAP_DECADES = 3;
+  function mapScale(values) {
+    const stride = Math.max(1, Math.floor(values.length / 4096));
+    const sample = [];
+    for (let i = 0; i < values.length; i += stride) sample.push(Math.abs(values[i]));
+    sample.sort((a, b) => a - b);
+    const top = sample.length ? sample[Math.min(sample.length - 1, Math.floor(0.98 * sample.length))] : 0;
+    return { top, floor: top / Math.pow(10, MAP_DECADES) };
   }
 
-  // The map's colours: blue for negative, red for positive, compressed as u/(1 + |u|).
-  function mapColor(u) {
-    const s = u / (1 + Math.abs(u));
-    const a = Math.min(Math.abs(s), 1) * 0.8;
+  // A value's place on the map's scale, from −1 to 1.
+  function mapFraction(v, scale) {
+    if (!(scale.top > 0)) return 0;
+    const f = Math.log10(1 + Math.abs(v) / scale.floor) / Math.log10(1 + scale.top / scale.floor);
+    return Math.sign(v) * Math.min(f, 1);
+  }
+
+  // The value at a place on the scale, for the numbers on the colour bar.
+  function mapValue(f, scale) {
+    return Math.sign(f) * scale.floor * (Math.pow(1 + scale.top / scale.floor, Math.abs(f)) - 1);
+  }
+
+  // The map's colours: blue for negative, red for positive, deeper with the fraction.
+  function mapColor(f) {
+    const s = Math.max(-1, Math.min(1, f));
+    const a = Math.abs(s) * 0.85;
     return s >= 0
       ? [255 - a * (255 - 214), 255 - a * (255 - 39), 255 - a * (255 - 40)]
       : [255 - a * (255 - 31), 255 - a * (255 - 119), 255 - a * (255 - 180)];
@@ -453,15 +586,36 @@
   const mapCanvas = document.createElement("canvas");
 
   function draw(frame) {
-    const slider = $("t-slider");
-    slider.max = String(Math.max(frame.header.dipole.timeSpan, frame.header.dipole.t));
-    syncSlider();
+    viewer.arrowsDrawn = [];
+    showLoop(frame.header.dipole);
+    showWarnings([...frame.header.dipole.warnings, ...frame.header.charge.warnings]);
     drawXZ(frame);
     drawXY(frame);
     drawPattern(frame);
     drawChargeOblique(frame);
     drawChargePlane(frame);
     showProbe(frame);
+  }
+
+  // The slider spans Play's loop, labelled with its length in periods; without a loop it spans
+  // a little beyond t, and says that Play does not wrap.
+  function showLoop(d) {
+    const slider = $("t-slider");
+    const t = d.t;
+    const loop = d.loop;
+    slider.max = String(loop ? loop.span : Math.max(2 * t, 10 * d.period, 1));
+    syncSlider();
+    $("loop-start").textContent = "0";
+    $("loop-end").textContent = loop ? fmt(loop.span) : fmt(Number(slider.max));
+    $("loop-label").textContent = loop
+      ? `Play loops over 0 – ${fmt(loop.span)}: ${fmt(loop.dipolePeriods)} dipole periods (T = ${fmt(d.period)}), ${fmt(loop.chargePeriods)} of the charge`
+      : `Play runs on without a loop: the dipole's and the charge's periods share no small multiple`;
+  }
+
+  function showWarnings(list) {
+    const box = $("warnings");
+    box.replaceChildren(...list.map((w) => { const li = document.createElement("li"); li.textContent = w; return li; }));
+    box.hidden = list.length === 0;
   }
 
   function pixelsPerUnit(d) {
@@ -494,9 +648,11 @@
     const mctx = mapCanvas.getContext("2d");
     const image = mctx.createImageData(n, n);
     const ref = d.reference > 0 ? d.reference : 1;
+    const scale = mapScale(values);
+    viewer.mapScale = scale;
     for (let j = 0; j < n; j++) {
       for (let i = 0; i < n; i++) {
-        const [r, g, b] = mapColor(values[j * n + i] / ref);
+        const [r, g, b] = mapColor(mapFraction(values[j * n + i], scale));
         const k = 4 * ((n - 1 - j) * n + i);
         image.data[k] = r; image.data[k + 1] = g; image.data[k + 2] = b; image.data[k + 3] = 255;
       }
@@ -507,70 +663,139 @@
     frameAndTicks(p, "x", "z");
 
     p.clip();
-    if (complete) drawPolylinesXZ(p, polylines(arrays.dipoleLines, arrays.dipoleLinesStarts), { color: COLORS.fieldLine, width: 1 });
+    if (complete) {
+      drawPolylinesXZ(p, polylines(arrays.dipoleLines, arrays.dipoleLinesStarts), { color: COLORS.fieldLine, width: 1 });
+      directionMarks(p, arrays.dipoleLineMarks, COLORS.fieldLine);
+      // Inside a few source radii the lines crowd into ink: the disk is left clear.
+      ctx.fillStyle = "rgba(255,255,255,0.92)";
+      ctx.beginPath(); ctx.arc(p.px(0), p.py(0), Math.max(6, 2.5 * d.sourceRadius * p.scale), 0, 2 * Math.PI); ctx.fill();
+    }
     if (Math.abs(d.height) <= d.extent) {
       drawPolylinesXZ(p, [[-d.extent, d.height, d.extent, d.height]], { color: COLORS.plane, width: 1.3, dash: [7, 5] });
     }
-    const origins = arrays.xzOrigins;
-    smoothLine(p, origins, COLORS.surface, 1.6);
+    // The surface line as the library gives it, straight between its points: the server sends
+    // only the visible pieces, thinned to the pixels.
+    drawPolylinesXZ(p, polylines(arrays.xzLine, arrays.xzLineStarts), { color: COLORS.surface, width: 1.6 });
 
-    // Arrows and markers at the points the server sampled, up to 8 per quarter of the line.
-    const stride = d.arrowStride;
-    const index = arrays.xzSampleIndex;
+    // Arrows and markers at the points the server sampled, up to 8 per quarter of the line. With
+    // the complete field they would cross its lines, and they are the radiation terms only: left out.
+    const points = arrays.xzSamplePoints;
     const ppu = pixelsPerUnit(d);
     const electric = arrays.xzElectric;
     const magnetic = arrays.xzMagnetic;
+    const count = magnetic.length;
     let spacing = Infinity;
-    for (let i = stride; i <= d.lineSteps; i += stride) {
-      spacing = Math.min(spacing, Math.hypot(p.px(origins[2 * i]) - p.px(origins[2 * (i - stride)]), p.py(origins[2 * i + 1]) - p.py(origins[2 * (i - stride) + 1])));
+    for (let k = 1; k < count; k++) {
+      spacing = Math.min(spacing, Math.hypot(p.px(points[2 * k]) - p.px(points[2 * k - 2]), p.py(points[2 * k + 1]) - p.py(points[2 * k - 1])));
     }
-    const limit = Math.max(10, Math.min(ARROW_MAX_PX, 0.9 * spacing));
-    for (let k = 0; k < index.length; k++) {
-      const i = index[k], b = magnetic[k];
-      const size = Math.min(1, Math.abs(b) / ref);
-      if (b !== 0) marker(ctx, p.px(origins[2 * i]), p.py(origins[2 * i + 1]), 2.5 + 4.5 * size, b > 0, COLORS.magnetic);
+    const limit = Math.max(ARROW_MIN_PX + 4, Math.min(ARROW_MAX_PX, 0.9 * spacing));
+    const xzArrows = [], xzMarkers = [];
+    const markerRadius = (b) => 4 + 4 * Math.min(1, Math.abs(b) / ref);
+    if (!complete) {
+      // Where the field vanishes (on the axis) no marker, at the view's own scale; each arrow
+      // starts at its marker's rim, and a marker that would cover another arrow's tail is left out.
+      const hasMarker = (b) => Math.abs(b) > 1e-3 * ref;
+      const tails = [];
+      for (let k = 0; k < count; k++) {
+        const ex = electric[2 * k] * ppu, ey = -electric[2 * k + 1] * ppu;
+        const length = Math.hypot(ex, ey);
+        if (!(length > 0)) { tails.push(null); continue; }
+        const gap = hasMarker(magnetic[k]) ? markerRadius(magnetic[k]) + 1.5 : 0;
+        tails.push({ x: p.px(points[2 * k]) + ex / length * gap, y: p.py(points[2 * k + 1]) + ey / length * gap, ex, ey, gap });
+      }
+      for (let k = 0; k < count; k++) {
+        const b = magnetic[k];
+        if (!hasMarker(b)) continue;
+        const x = p.px(points[2 * k]), y = p.py(points[2 * k + 1]);
+        const r = markerRadius(b);
+        if (tails.some((t, i) => t && i !== k && Math.hypot(t.x - x, t.y - y) < r + 1)) continue;
+        marker(ctx, x, y, r, b > 0, COLORS.marker);
+        xzMarkers.push({ x, y, r });
+      }
+      tails.forEach((t) => {
+        if (!t) return;
+        const drawn = arrow(ctx, t.x, t.y, t.ex, t.ey, COLORS.electric, 1.8, limit, ARROW_MIN_PX);
+        if (drawn > 0) xzArrows.push({ x: t.x, y: t.y, length: drawn, gap: t.gap });
+      });
     }
-    for (let k = 0; k < index.length; k++) {
-      const i = index[k];
-      arrow(ctx, p.px(origins[2 * i]), p.py(origins[2 * i + 1]), electric[2 * k] * ppu, -electric[2 * k + 1] * ppu, COLORS.electric, 1.6, limit);
-    }
+    viewer.xzArrows = xzArrows;
+    viewer.xzMarkers = xzMarkers;
     // The dipole: its moment p(t) along z.
     const ox = p.px(0), oy = p.py(0);
     ctx.fillStyle = COLORS.dipole; ctx.beginPath(); ctx.arc(ox, oy, 3, 0, 2 * Math.PI); ctx.fill();
-    if (Math.abs(d.moment) > 0.05) arrow(ctx, ox, oy + 12 * d.moment, 0, -24 * d.moment, COLORS.dipole, 2.5);
+    if (Math.abs(d.moment) > 0.05) arrow(ctx, ox, oy + 12 * d.moment, 0, -24 * d.moment, COLORS.dipole, 2.5, Infinity, ARROW_MIN_PX);
     if (probe) {
       const x = p.px(probe.x), y = p.py(probe.z);
       ctx.strokeStyle = "#000"; ctx.lineWidth = 1;
       ctx.beginPath(); ctx.moveTo(x - 6, y); ctx.lineTo(x + 6, y); ctx.moveTo(x, y - 6); ctx.lineTo(x, y + 6); ctx.stroke();
     }
     p.unclip();
+    if (d.warnings.length > 0) {
+      ctx.fillStyle = "rgba(255,255,255,0.85)"; ctx.fillRect(p.left, p.top, p.size, 18);
+      text(ctx, "⚠ aliased: see the warning above the views", p.left + 6, p.top + 13, { size: 12, bold: true, color: COLORS.warning });
+    }
 
     // Right margin: the plane's trace, named at its height but clear of the x axis's name.
-    let traceY = Math.min(Math.max(p.py(d.height), p.top + 30), p.top + p.size - 4);
+    let traceY = Math.min(Math.max(p.py(d.height), p.top + 50), p.top + p.size - 4);
     if (Math.abs(traceY - p.py(0)) < 30) traceY = p.py(0) + (d.height >= 0 ? -18 : 32);
     text(ctx, "XY plane", p.left + p.size + 8, traceY - 2, { size: 11, color: COLORS.plane });
     text(ctx, `z = ${fmt(d.height)}`, p.left + p.size + 8, traceY + 11, { size: 11, color: COLORS.plane });
-    text(ctx, d.surface === "phase" ? `r = ${fmt(d.radius)}` : `R = ${fmt(d.radius)}`, p.left + p.size + 8, p.top + 12, { size: 11, color: COLORS.surface });
+    text(ctx, "surface", p.left + p.size + 8, p.top + 12, { size: 11, bold: true, color: COLORS.surface });
+    text(ctx, d.surface === "phase" ? `front r = c·t` : "circles of", p.left + p.size + 8, p.top + 26, { size: 11, color: COLORS.surface });
+    text(ctx, d.surface === "phase" ? `= ${fmt(d.radius)}` : `radius R = ${fmt(d.radius)}`, p.left + p.size + 8, p.top + 40, { size: 11, color: COLORS.surface });
 
     // Legend, below the plot.
-    let y = p.top + p.size + 36;
+    let y = p.top + p.size + 34;
     const x0 = 16;
-    arrow(ctx, x0, y - 4, ARROW_REFERENCE_PX, 0, COLORS.electric, 1.6);
-    text(ctx, `electric amplitude; this length = ${fmt(d.reference)} (|E| at x = ${fmt(d.referenceX)}, z = ${fmt(d.referenceZ)})`, x0 + ARROW_REFERENCE_PX + 8, y);
-    y += 18;
-    arrow(ctx, x0, y - 4, ARROW_MAX_PX + 8, 0, COLORS.electric, 1.6, ARROW_MAX_PX);
-    text(ctx, `cut at ${ARROW_MAX_PX} px (or the gap between arrows), bar at the tail`, x0 + ARROW_MAX_PX + 8, y);
-    y += 20;
-    marker(ctx, x0 + 6, y - 4, 6, true, COLORS.magnetic);
-    marker(ctx, x0 + 24, y - 4, 6, false, COLORS.magnetic);
-    text(ctx, `magnetic amplitude along y: ⊗ into the page, ⊙ out of it; full size at ${fmt(ref)}`, x0 + 38, y);
-    y += 20;
-    colourBar(ctx, x0, y - 10, 120, 10, (f) => { const [r, g, b] = mapColor(8 * (f - 0.5)); return `rgb(${r},${g},${b})`; });
-    text(ctx, `map: ${complete ? "complete" : "radiation terms'"} magnetic field By at t; blue < 0 < red, scaled by ${fmt(ref)}`, x0 + 128, y);
     if (complete) {
-      y += 18;
       ctx.strokeStyle = COLORS.fieldLine; ctx.lineWidth = 1; ctx.beginPath(); ctx.moveTo(x0, y - 4); ctx.lineTo(x0 + 30, y - 4); ctx.stroke();
-      text(ctx, `complete field's electric field lines: ${d.lineCount} lines, Ψ = ±k·${fmt(d.levelStep)}, k ≤ ${d.levelCount}`, x0 + 38, y);
+      directionMarks(p, [x0 + 18, 0, 1, 0], COLORS.fieldLine, [x0 + 18, y - 4]);
+      text(ctx, `electric field lines (${d.lineCount} lines, Ψ = ±k·${fmt(d.levelStep)}); marks point along E`, x0 + 38, y);
+      y += 16;
+      text(ctx, "The radiation terms' arrows and markers are left out here: choose “radiation terms” to see them.", x0, y, { size: 11, color: COLORS.tick });
+    } else {
+      arrow(ctx, x0, y - 4, ARROW_REFERENCE_PX, 0, COLORS.electric, 1.8);
+      text(ctx, `electric amplitude; this length = ${fmt(d.reference)} (|E| at x = ${fmt(d.referenceX)}, z = ${fmt(d.referenceZ)})`, x0 + ARROW_REFERENCE_PX + 8, y);
+      y += 16;
+      text(ctx, `Arrows: at least ${ARROW_MIN_PX} px, at most ${ARROW_MAX_PX} px or the gap to the next (cut ones have a bar at the tail).`, x0, y, { size: 11, color: COLORS.tick });
+      y += 18;
+      marker(ctx, x0 + 6, y - 4, 6, true, COLORS.marker);
+      marker(ctx, x0 + 24, y - 4, 6, false, COLORS.marker);
+      text(ctx, `magnetic amplitude along y: ⊗ into the page, ⊙ out; full size at ${fmt(ref)}. Far out |B| = |E|.`, x0 + 38, y);
+    }
+    y += 14;
+    mapBar(ctx, x0, y, scale);
+    text(ctx, `map: ${complete ? "complete" : "radiation terms'"} By at t,`, x0 + 250, y + 4, { size: 11, color: COLORS.tick });
+    text(ctx, "symmetric log, scaled by its own field", x0 + 250, y + 17, { size: 11, color: COLORS.tick });
+  }
+
+  // The map's colour bar with numbers: from −top to top through 0, symmetric-logarithmic.
+  function mapBar(ctx, x, y, scale) {
+    const w = 230, h = 10;
+    colourBar(ctx, x, y, w, h, (f) => { const [r, g, b] = mapColor(2 * f - 1); return `rgb(${r},${g},${b})`; });
+    for (const f of [-1, -0.5, 0, 0.5, 1]) {
+      const px = x + (f + 1) / 2 * (w - 1);
+      ctx.strokeStyle = "#555"; ctx.lineWidth = 1; ctx.beginPath(); ctx.moveTo(px, y + h); ctx.lineTo(px, y + h + 3); ctx.stroke();
+      text(ctx, fmt2(mapValue(f, scale)), px, y + h + 13, { size: 10, color: COLORS.tick, align: f === -1 ? "left" : f === 1 ? "right" : "center" });
+    }
+  }
+
+  // Small arrowheads along field lines: x, z, ux, uz per mark (the unit direction of E along the
+  // line), or at a given canvas point for the legend.
+  function directionMarks(p, marks, color, at = null) {
+    if (!marks) return;
+    const { ctx } = p;
+    ctx.fillStyle = color;
+    for (let k = 0; k + 3 < marks.length; k += 4) {
+      const x = at ? at[0] : p.px(marks[k]), y = at ? at[1] : p.py(marks[k + 1]);
+      const ux = marks[k + 2], uy = at ? marks[k + 3] : -marks[k + 3];
+      const h = 6;
+      ctx.beginPath();
+      ctx.moveTo(x + ux * h, y + uy * h);
+      ctx.lineTo(x - ux * h - uy * h * 0.6, y - uy * h + ux * h * 0.6);
+      ctx.lineTo(x - ux * h + uy * h * 0.6, y - uy * h - ux * h * 0.6);
+      ctx.closePath();
+      ctx.fill();
     }
   }
 
@@ -609,9 +834,9 @@
       const x = p.px(origins[2 * i]), y = p.py(origins[2 * i + 1]);
       const rho = Math.hypot(origins[2 * i], origins[2 * i + 1]) * p.scale;
       const gap = 2 * Math.PI * rho * strides[k] / ring;
-      const limit = Math.min(ARROW_MAX_PX, Math.max(6, 0.9 * gap));
-      arrow(ctx, x, y, electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.6, Math.min(limit, 0.8 * rho));
-      arrow(ctx, x, y, magnetic[2 * i] * ppu, -magnetic[2 * i + 1] * ppu, COLORS.magnetic, 1.6, limit);
+      const limit = Math.min(ARROW_MAX_PX, Math.max(ARROW_MIN_PX, 0.9 * gap));
+      arrow(ctx, x, y, electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.8, Math.min(limit, 0.8 * rho), ARROW_MIN_PX);
+      arrow(ctx, x, y, magnetic[2 * i] * ppu, -magnetic[2 * i + 1] * ppu, COLORS.magnetic, 1.8, limit, ARROW_MIN_PX);
     }
     ctx.fillStyle = COLORS.dipole; ctx.beginPath(); ctx.arc(p.px(0), p.py(0), 3.5, 0, 2 * Math.PI); ctx.fill();
     p.unclip();
@@ -642,8 +867,12 @@
     }
   }
 
+  // The pattern is the same for every setting: drawn again only when the screen's density changes.
+  let patternDensity = 0;
   function drawPattern(frame) {
     const { arrays } = frame;
+    if (patternDensity === window.devicePixelRatio) return;
+    patternDensity = window.devicePixelRatio;
     const ctx = $("view-pattern").getContext("2d");
     clear(ctx);
     const p = plot(ctx, 1.25);
@@ -694,8 +923,21 @@
     return p;
   }
 
+  // The library's oblique drawing has y up and z to the lower left; turned by −120° as a whole it
+  // has z up, as the plane view beside it, x to the lower left and y to the lower right. A turn
+  // keeps every length and angle of the drawing.
+  const TURN = [-0.5, -Math.sqrt(3) / 2];
+  const turned = (v) => [v[0] * TURN[0] - v[1] * TURN[1], v[0] * TURN[1] + v[1] * TURN[0]];
+  function uprightCharge(c) {
+    const u = { ...c };
+    for (const key of ["center", "xAxis", "yAxis", "zAxis", "position", "pathTop", "pathBottom", "observer", "observerFoot",
+      "observerOnXAxis", "magnetic", "derivative", "flux"]) u[key] = turned(c[key]);
+    return u;
+  }
+
   function drawChargeOblique(frame) {
-    const c = frame.header.charge;
+    const c = uprightCharge(frame.header.charge);
+    viewer.obliqueCharge = c;
     const t = frame.header.dipole.t;
     const ctx = $("view-charge-oblique").getContext("2d");
     clear(ctx);
@@ -727,7 +969,7 @@
       [c.flux, c.fluxMax, COLORS.flux],
     ];
     for (const [v, max, color] of vectors) {
-      if (max > 0) arrow(ctx, ox, oy, v[0] / max * VECTOR_PX, -v[1] / max * VECTOR_PX, color, 2.4);
+      if (max > 0) arrow(ctx, ox, oy, v[0] / max * VECTOR_PX, -v[1] / max * VECTOR_PX, color, 2.4, Infinity, ARROW_MIN_PX);
     }
     ctx.fillStyle = "#fff"; ctx.strokeStyle = COLORS.axis; ctx.lineWidth = 1.5;
     ctx.beginPath(); ctx.arc(ox, oy, 5, 0, 2 * Math.PI); ctx.fill(); ctx.stroke();
@@ -740,13 +982,17 @@
 
     const len = (v) => Math.hypot(v[0], v[1]);
     let y = p.top + p.size + 36;
-    const names = ["B, magnetic field", "∂E/∂t, field derivative", "∂E/∂t × B, the flux vector"];
+    const names = ["B, magnetic field", "q·∂E/∂t, the field's rate of change", "q·∂E/∂t × B, energy flux (goes with q²)"];
+    if (c.q === 0) {
+      text(ctx, "q = 0: no field, so no vectors at P.", 16, y, { size: 12, bold: true });
+      return;
+    }
     vectors.forEach(([v, max, color], k) => {
       arrow(ctx, 16, y - 4, 30, 0, color, 2.4);
-      text(ctx, `${names[k]}: projected size ${fmt(len(v))}; ${VECTOR_PX} px stand for ${fmt(max)}, its largest over T`, 54, y);
+      text(ctx, `${names[k]}: size ${fmt(len(v))}; ${VECTOR_PX} px = ${fmt(max)}, its largest over T`, 54, y);
       y += 18;
     });
-    text(ctx, "Drawn vectors are the projections at P; each has its own scale.", 16, y, { size: 11, color: COLORS.tick });
+    text(ctx, "Physical vectors (with q) projected at P; each has its own scale.", 16, y, { size: 11, color: COLORS.tick });
   }
 
   function drawChargePlane(frame) {
@@ -786,8 +1032,16 @@
     chargeMarker(ctx, p.px(0), p.py(c.z), c.q);
     p.unclip();
     let y = p.top + p.size + 36;
-    colourBar(ctx, 16, y - 10, 160, 10, strengthColor);
-    text(ctx, `|E| from ${fmt(lo)} to ${fmt(hi)}, logarithmic`, 184, y);
+    if (hi > 0) {
+      colourBar(ctx, 16, y - 10, 160, 10, strengthColor);
+      text(ctx, fmt(lo), 16, y + 12, { size: 10, color: COLORS.tick });
+      text(ctx, fmt(Math.sqrt(lo * hi)), 96, y + 12, { size: 10, color: COLORS.tick, align: "center" });
+      text(ctx, fmt(hi), 176, y + 12, { size: 10, color: COLORS.tick, align: "right" });
+      text(ctx, "|E|, logarithmic", 184, y);
+      y += 12;
+    } else {
+      text(ctx, "q = 0: the field is zero everywhere.", 16, y, { size: 12, bold: true });
+    }
     y += 18;
     text(ctx, complete
       ? "Arrows: the direction of the exact retarded E (RetardedChargeField), all of one length."
@@ -832,7 +1086,7 @@
 
   function canvasPoint(canvas, event) {
     const box = canvas.getBoundingClientRect();
-    return [(event.clientX - box.left) * canvas.width / box.width, (event.clientY - box.top) * canvas.height / box.height];
+    return [(event.clientX - box.left) * CANVAS_PX / box.width, (event.clientY - box.top) * CANVAS_PX / box.height];
   }
 
   function bindPointer() {
@@ -849,10 +1103,10 @@
 
     const oblique = $("view-charge-oblique");
     oblique.addEventListener("pointerdown", (event) => {
-      const p = viewer.obliquePlot, f = viewer.lastFrame;
-      if (!p || !f) return;
+      const p = viewer.obliquePlot, c = viewer.obliqueCharge;
+      if (!p || !c) return;
       const [cx, cy] = canvasPoint(oblique, event);
-      const o = f.header.charge.observer;
+      const o = c.observer;
       if (Math.hypot(cx - p.px(o[0]), cy - p.py(o[1])) <= 14) {
         dragging = true;
         oblique.setPointerCapture(event.pointerId);
@@ -860,7 +1114,7 @@
     });
     oblique.addEventListener("pointermove", (event) => {
       if (!dragging) return;
-      const p = viewer.obliquePlot, c = viewer.lastFrame.header.charge;
+      const p = viewer.obliquePlot, c = viewer.obliqueCharge;
       const [cx, cy] = canvasPoint(oblique, event);
       const q = p.toPlane(cx, cy);
       // Keep y; find x and z whose drawing is under the pointer (the x and z axes span the plane).
@@ -878,12 +1132,67 @@
     oblique.addEventListener("pointercancel", stop);
   }
 
-  readUrl();
-  showSettings();
-  speed();
-  bindControls();
-  bindPointer();
+  // ---------- export: the XZ view as PNG, and a WebM film of it while it plays ----------
+
+  function save(blob, name) {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  let recorder = null;
+  // An idle page comes back by itself as soon as someone looks at it or moves the pointer.
+  function bindWake() {
+    const wake = () => { if (document.body.dataset.connection === "idle" && !socket && document.visibilityState === "visible") request(); };
+    document.addEventListener("visibilitychange", wake);
+    window.addEventListener("focus", wake);
+    window.addEventListener("pointermove", wake, { passive: true });
+  }
+
+  function bindExport() {
+    $("export-png").addEventListener("click", () => {
+      $("view-xz").toBlob((blob) => { if (blob) save(blob, `velora-xz-t${settings.t}.png`); }, "image/png");
+    });
+    $("record").addEventListener("click", () => {
+      if (recorder) { recorder.stop(); return; }
+      if (typeof MediaRecorder === "undefined") { $("message").textContent = "this browser cannot record (no MediaRecorder)"; return; }
+      const chunks = [];
+      recorder = new MediaRecorder($("view-xz").captureStream(30), { mimeType: "video/webm" });
+      recorder.ondataavailable = (event) => { if (event.data.size > 0) chunks.push(event.data); };
+      recorder.onstop = () => {
+        recorder = null;
+        $("record").textContent = "Record";
+        save(new Blob(chunks, { type: "video/webm" }), "velora-xz.webm");
+      };
+      recorder.start(250);
+      $("record").textContent = "Stop recording";
+      setPlaying(true);
+    });
+  }
+
   document.body.dataset.frame = "0";
   document.body.dataset.playing = "no";
-  connect();
+  fetch("/settings.json").then((response) => {
+    if (!response.ok) throw new Error(`the settings' schema: HTTP ${response.status}`);
+    return response.json();
+  }).then((schema) => {
+    for (const setting of schema) {
+      SCHEMA[setting.name] = setting;
+      DEFAULTS[setting.name] = setting.default;
+      if (setting.pageOnly) PAGE_ONLY.add(setting.name);
+    }
+    describeControls();
+    readUrl();
+    showSettings();
+    speed();
+    bindControls();
+    bindPointer();
+    bindExport();
+    bindWake();
+    connect();
+  }).catch((error) => setConnection("lost", `the page could not start: ${error.message}; reload to try again`));
 })();

@@ -1,0 +1,97 @@
+// The library's sine and cosine against the C library's, per value: the scalar cos per call, and
+// the array sincos on each SIMD target against the C library's sincos over the same array (outputs
+// reused, so both write into warm memory). Arguments: 4096 uniform in [-100, 100], the phases a
+// field takes over a few wavelengths. bench/sincos_report.py prints the ratios.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <vector>
+
+#include "math/SimdTarget.h"
+#include "math/SinCos.h"
+
+namespace {
+
+const std::vector<double>& arguments() {
+    static const std::vector<double> xs = [] {
+        std::vector<double> v(4096);
+        std::mt19937_64 random(1);
+        std::uniform_real_distribution<double> uniform(-100.0, 100.0);
+        for (double& x : v) x = uniform(random);
+        return v;
+    }();
+    return xs;
+}
+
+void perValue(benchmark::State& state) {
+    state.counters["per_value"] = benchmark::Counter(static_cast<double>(arguments().size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+void scalarOwn(benchmark::State& state) {
+    const std::vector<double>& xs = arguments();
+    for (auto _ : state) {
+        for (const double x : xs) benchmark::DoNotOptimize(Math::cos(x));
+    }
+    perValue(state);
+}
+
+void scalarLibc(benchmark::State& state) {
+    const std::vector<double>& xs = arguments();
+    for (auto _ : state) {
+        for (const double x : xs) benchmark::DoNotOptimize(std::cos(x));
+    }
+    perValue(state);
+}
+
+void arrayOwn(benchmark::State& state, Math::SimdTarget target) {
+    if (!Math::forceSimdTarget(target)) {
+        state.SkipWithError("target not supported here");
+        return;
+    }
+    const std::vector<double>& xs = arguments();
+    std::vector<double> s(xs.size()), c(xs.size());
+    for (auto _ : state) {
+        Math::sincos(xs.data(), s.data(), c.data(), xs.size());
+        benchmark::DoNotOptimize(s.data());
+        benchmark::DoNotOptimize(c.data());
+        benchmark::ClobberMemory();
+    }
+    Math::resetSimdTarget();
+    perValue(state);
+}
+
+void arrayLibc(benchmark::State& state) {
+    const std::vector<double>& xs = arguments();
+    std::vector<double> s(xs.size()), c(xs.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+#if defined(__GLIBC__)
+            ::sincos(xs[i], &s[i], &c[i]);  // glibc's one call for both
+#else
+            s[i] = std::sin(xs[i]);
+            c[i] = std::cos(xs[i]);
+#endif
+        }
+        benchmark::DoNotOptimize(s.data());
+        benchmark::DoNotOptimize(c.data());
+        benchmark::ClobberMemory();
+    }
+    perValue(state);
+}
+
+}  // namespace
+
+BENCHMARK(scalarOwn)->Name("sincos/cos_scalar/own");
+BENCHMARK(scalarLibc)->Name("sincos/cos_scalar/libc");
+BENCHMARK_CAPTURE(arrayOwn, scalar, Math::SimdTarget::scalar)->Name("sincos/array/own_scalar");
+BENCHMARK_CAPTURE(arrayOwn, sse2, Math::SimdTarget::sse2)->Name("sincos/array/own_sse2");
+BENCHMARK_CAPTURE(arrayOwn, avx2, Math::SimdTarget::avx2)->Name("sincos/array/own_avx2");
+BENCHMARK_CAPTURE(arrayOwn, avx512, Math::SimdTarget::avx512)->Name("sincos/array/own_avx512");
+BENCHMARK_CAPTURE(arrayOwn, neon, Math::SimdTarget::neon)->Name("sincos/array/own_neon");
+BENCHMARK(arrayLibc)->Name("sincos/array/libc");
+
+BENCHMARK_MAIN();

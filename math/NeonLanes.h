@@ -1,0 +1,60 @@
+#pragma once
+
+// Two doubles in a NEON register, with the operations math/SinCosKernel.h needs. Include only in
+// arm64 builds. vaddq/vsubq/vmulq round singly; -ffp-contract=off keeps them unfused.
+#include <arm_neon.h>
+
+#include "math/SinCosTable.h"
+
+namespace Math::Lanes {
+
+struct NeonMask {
+    uint64x2_t m;
+    friend NeonMask operator&(NeonMask a, NeonMask b) { return {vandq_u64(a.m, b.m)}; }
+    friend NeonMask operator|(NeonMask a, NeonMask b) { return {vorrq_u64(a.m, b.m)}; }
+    friend unsigned maskBits(NeonMask m) {
+        return static_cast<unsigned>((vgetq_lane_u64(m.m, 0) & 1) | ((vgetq_lane_u64(m.m, 1) & 1) << 1));
+    }
+};
+
+struct NeonLanes {
+    static constexpr unsigned width = 2;
+    float64x2_t v;
+    NeonLanes() : v(vdupq_n_f64(0.0)) {}
+    NeonLanes(double d) : v(vdupq_n_f64(d)) {}  // NOLINT: broadcasts, as the kernel's constants need
+    NeonLanes(float64x2_t r) : v(r) {}
+    static NeonLanes load(const double* p) { return vld1q_f64(p); }
+    void store(double* p) const { vst1q_f64(p, v); }
+    friend NeonLanes operator+(NeonLanes a, NeonLanes b) { return vaddq_f64(a.v, b.v); }
+    friend NeonLanes operator-(NeonLanes a, NeonLanes b) { return vsubq_f64(a.v, b.v); }
+    friend NeonLanes operator*(NeonLanes a, NeonLanes b) { return vmulq_f64(a.v, b.v); }
+    friend NeonMask operator<(NeonLanes a, NeonLanes b) { return {vcltq_f64(a.v, b.v)}; }
+    friend NeonMask operator<=(NeonLanes a, NeonLanes b) { return {vcleq_f64(a.v, b.v)}; }
+    friend NeonMask operator==(NeonLanes a, NeonLanes b) { return {vceqq_f64(a.v, b.v)}; }
+    friend NeonLanes absOf(NeonLanes a) { return vabsq_f64(a.v); }
+    friend NeonLanes binadeOf(NeonLanes a) {
+        return vreinterpretq_f64_u64(vandq_u64(vreinterpretq_u64_f64(a.v), vdupq_n_u64(0x7ff0000000000000)));
+    }
+    friend NeonLanes select(NeonMask m, NeonLanes a, NeonLanes b) { return vbslq_f64(m.m, a.v, b.v); }
+    friend NeonLanes negateIf(NeonMask m, NeonLanes a) {
+        const uint64x2_t sign = vandq_u64(m.m, vdupq_n_u64(0x8000000000000000));
+        return vreinterpretq_f64_u64(veorq_u64(vreinterpretq_u64_f64(a.v), sign));
+    }
+    friend NeonLanes xorSign(NeonLanes a, NeonLanes s) {
+        const uint64x2_t sign = vandq_u64(vreinterpretq_u64_f64(s.v), vdupq_n_u64(0x8000000000000000));
+        return vreinterpretq_f64_u64(veorq_u64(vreinterpretq_u64_f64(a.v), sign));
+    }
+    friend void gatherTable(NeonLanes index, NeonLanes& sinHi, NeonLanes& sinLo, NeonLanes& cosHi,
+                            NeonLanes& cosLo) {
+        const int i0 = static_cast<int>(vgetq_lane_f64(index.v, 0));
+        const int i1 = static_cast<int>(vgetq_lane_f64(index.v, 1));
+        const SinCosTable::Entries& t = SinCosTable::entries;
+        const auto pair = [&](const double* a) { return vsetq_lane_f64(a[i1], vdupq_n_f64(a[i0]), 1); };
+        sinHi = pair(t.sinHi);
+        sinLo = pair(t.sinLo);
+        cosHi = pair(t.cosHi);
+        cosLo = pair(t.cosLo);
+    }
+};
+
+}  // namespace Math::Lanes

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "math/SinCosTable.h"
+
+// The operations the sine and cosine kernel needs beyond + - *, for a plain double: the scalar path
+// is the kernel instantiated on double. Each SIMD lane wrapper provides the same names.
+namespace Math::Lanes {
+
+using ScalarMask = bool;
+
+inline double absOf(double v) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63)); }
+// 2^e for v in ±[2^e, 2^(e+1)): v with its sign and significand bits cleared.
+inline double binadeOf(double v) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & 0x7ff0000000000000u); }
+// Selections by bit masks, not branches: the quadrant and the choice of sin r or cos r change from
+// one argument to the next, which a branch predictor would miss half the time.
+inline double select(bool m, double a, double b) {
+    const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(m);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+inline double negateIf(bool m, double v) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) ^ (static_cast<std::uint64_t>(m) << 63));
+}
+// v with its sign flipped where `sign` is negative.
+inline double xorSign(double v, double sign) {
+    const std::uint64_t s = std::bit_cast<std::uint64_t>(sign) & (std::uint64_t{1} << 63);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) ^ s);
+}
+
+// The table entry at `index` (an integer-valued double in 0 … count-1).
+inline void gatherTable(double index, double& sinHi, double& sinLo, double& cosHi, double& cosLo) {
+    const int i = static_cast<int>(index);
+    sinHi = SinCosTable::entries.sinHi[i];
+    sinLo = SinCosTable::entries.sinLo[i];
+    cosHi = SinCosTable::entries.cosHi[i];
+    cosLo = SinCosTable::entries.cosLo[i];
+}
+
+}  // namespace Math::Lanes
