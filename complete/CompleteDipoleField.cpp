@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "math/SinCos.h"
+
 namespace Velora {
 
 // The dipole moment and its rate of change at the retarded time of one point, with the powers of
@@ -20,9 +22,8 @@ CompleteDipoleField::Retarded CompleteDipoleField::retarded(Vec3 pos, double t) 
     const double r2 = (z * z + y * y) + x * x;
     const double r = std::sqrt(r2);
     // The phase exactly as EMField forms it, so that its radiation factor is the same double.
-    const double phase = (t - r / w.speed) * w.circularFrequency;
-    const double c = std::cos(phase), s = std::sin(phase);
-    return {r2, r, c, w.amplitudeDipoleMoment * c, -(w.circularFrequency * w.amplitudeDipoleMoment) * s};
+    const Math::SinCos sc = Math::sincos((t - r / w.speed) * w.circularFrequency);
+    return {r2, r, sc.cos, w.amplitudeDipoleMoment * sc.cos, -(w.circularFrequency * w.amplitudeDipoleMoment) * sc.sin};
 }
 
 FieldTerms CompleteDipoleField::electricFieldTerms(Vec3 pos, double t) const noexcept {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 #include "model/EMField.h"
-#include "complete/PhaseSinCos.h"
 #include "model/WaveData.h"
 
 namespace Velora {
@@ -30,16 +30,15 @@ struct FieldTerms {
 // div E = 0, div B = 0, curl E = −(1/c)·∂B/∂t and curl B = (1/c)·∂E/∂t away from the origin.
 //
 // Two evaluations, one for seeing the parts and one for speed. The term split (electricFieldTerms,
-// magneticFieldTerms) takes the phase's sine and cosine from the standard library, and its
-// radiation terms are EMField's fields themselves, bit for bit (EMField's own amplitude times its
-// phase factor formed in the same order). The totals (electricField, magneticField, their planar
-// forms and the grids) come from one inline evaluation with the library's branch-free sine and
-// cosine (PhaseSinCos.h), which a grid loop vectorises: they equal the sum of the terms to rounding
-// (a few units in the last place of the largest term), and every total rounds the same in a point
-// query and in a grid. Like EMField, nothing is validated; degenerate parameters give the IEEE
-// result of the formulas, and at the origin every component of the complete field is not-a-number
-// (the quasi-static term has no value there). Immutable: any number of threads may evaluate one
-// instance at once.
+// magneticFieldTerms) has as its radiation terms EMField's fields themselves, bit for bit
+// (EMField's own amplitude times its phase factor formed in the same order). The totals
+// (electricField, magneticField, their planar forms and the grids) come from one inline
+// evaluation: they equal the sum of the terms to rounding (a few units in the last place of the
+// largest term), and every total rounds the same in a point query and in a grid. Both take the
+// library's own sine and cosine. Like EMField, nothing is validated; degenerate parameters give
+// the IEEE result of the formulas, and at the origin every component of the complete field is
+// not-a-number (the quasi-static term has no value there). Immutable: any number of threads may
+// evaluate one instance at once.
 class CompleteDipoleField {
 public:
     explicit CompleteDipoleField(const WaveData& waveData) noexcept : radiation(waveData) {}
@@ -54,16 +53,21 @@ public:
         Vec3 magnetic;
     };
 
-    // The total fields at pos, from one phase. SinCosOf maps a phase to its SinCos: phaseSinCos for
-    // any phase, reducedSinCos where the caller knows |ω·(t − r/c)| < fastPhaseRange.
-    template <typename SinCosOf>
-    Fields fields(Vec3 pos, double t, const SinCosOf& sinCosOf) const noexcept {
+    // The phase ω·(t − r/c) at pos, formed as EMField forms it.
+    double phase(Vec3 pos, double t) const noexcept {
+        const WaveData& w = waveData();
+        const double x = pos[0], y = pos[1], z = pos[2];
+        return (t - std::sqrt((z * z + y * y) + x * x) / w.speed) * w.circularFrequency;
+    }
+
+    // The total fields at pos given the sine and cosine of phase(pos, t): a grid takes the
+    // sines and cosines of a run of phases at once and then these formulas point by point.
+    Fields fieldsFor(Vec3 pos, Math::SinCos phase) const noexcept {
         const WaveData& w = waveData();
         const double x = pos[0], y = pos[1], z = pos[2];
         const double xx = x * x, yy = y * y, zz = z * z;
         const double r2 = (zz + yy) + xx;
         const double r = std::sqrt(r2);
-        const SinCos phase = sinCosOf((t - r / w.speed) * w.circularFrequency);
         const double moment = w.amplitudeDipoleMoment * phase.cos;
         const double momentRate = -(w.circularFrequency * w.amplitudeDipoleMoment) * phase.sin;
         const double r4 = r2 * r2;
@@ -80,8 +84,11 @@ public:
                 Vec3{(-y) * kI + (y * kB) * phase.cos, x * kI + ((-x) * kB) * phase.cos, kI * 0.0}};
     }
 
-    Vec3 electricField(Vec3 pos, double t) const noexcept { return fields(pos, t, phaseSinCos).electric; }
-    Vec3 magneticField(Vec3 pos, double t) const noexcept { return fields(pos, t, phaseSinCos).magnetic; }
+    // The total fields at pos, from one phase.
+    Fields fields(Vec3 pos, double t) const noexcept { return fieldsFor(pos, Math::sincos(phase(pos, t))); }
+
+    Vec3 electricField(Vec3 pos, double t) const noexcept { return fields(pos, t).electric; }
+    Vec3 magneticField(Vec3 pos, double t) const noexcept { return fields(pos, t).magnetic; }
 
     // Points (x, z) of the XZ plane, standing for (x, 0, z). There E has no y component and B only
     // a y component.
@@ -90,19 +97,11 @@ public:
 
     // The (x, z) components of E and the y component of B at the XZ point: what a grid of the
     // plane stores, the same doubles as the spatial forms give there.
-    Vec2 planarElectricField(Vec2 pos, double t) const noexcept { return planar(pos, t, phaseSinCos); }
-    double planarMagneticField(Vec2 pos, double t) const noexcept { return planarMagnetic(pos, t, phaseSinCos); }
-
-    // The planar forms with a chosen sine-cosine, as fields() takes it.
-    template <typename SinCosOf>
-    Vec2 planar(Vec2 pos, double t, const SinCosOf& sinCosOf) const noexcept {
-        const Vec3 e = fields(Vec3{pos[0], 0.0, pos[1]}, t, sinCosOf).electric;
+    Vec2 planarElectricField(Vec2 pos, double t) const noexcept {
+        const Vec3 e = electricField(pos, t);
         return {e[0], e[2]};
     }
-    template <typename SinCosOf>
-    double planarMagnetic(Vec2 pos, double t, const SinCosOf& sinCosOf) const noexcept {
-        return fields(Vec3{pos[0], 0.0, pos[1]}, t, sinCosOf).magnetic[1];
-    }
+    double planarMagneticField(Vec2 pos, double t) const noexcept { return magneticField(pos, t)[1]; }
 
     // The radiation terms alone: equal bit for bit to EMField::electricField / magneticField.
     Vec3 radiationElectricField(Vec3 pos, double t) const noexcept { return radiation.electricField(pos, t); }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "math/SinCos.h"
+
 namespace Velora {
 
 namespace {
@@ -42,7 +44,7 @@ RetardedChargeField::RetardedChargeField(double charge, double movementAmplitude
     }
 }
 
-double RetardedChargeField::zCoordinate(double t) const noexcept { return std::cos(omega * t) * amplitude; }
+double RetardedChargeField::zCoordinate(double t) const noexcept { return Math::cos(omega * t) * amplitude; }
 
 // The retarded-time equation g(τ) = (t − τ) − D(τ)/c = 0, D(τ) = |pos − z_c(τ)·ẑ|.
 //
@@ -62,6 +64,9 @@ double RetardedChargeField::zCoordinate(double t) const noexcept { return std::c
 // tolerance = 4·ε·(|t| + D_max/c), a few units in the last place of every time involved: within
 // 2·log2(2·D_max/c / tolerance) ≈ 2·51 steps, so the cap below never ends it for finite input.
 // One solve's state between steps, so that several solves can be advanced in turn.
+// At most this many steps; never reached for finite input (see above).
+constexpr int stepCap = 400;
+
 struct RetardedChargeField::Solve {
     double t, z, rho2;      // the time and the point (its z and its squared distance from the axis)
     double lo, hi;          // the bracket
@@ -100,15 +105,19 @@ bool RetardedChargeField::startSolve(double t, double zNow, const Vec3& pos, Sol
 
 // One step of the solve; true when it is done, s.tau then holding the root.
 bool RetardedChargeField::stepSolve(Solve& s) const noexcept {
-    constexpr int stepCap = 400;
     if (s.step == stepCap) return true;
+    return finishStep(s, Math::sincos(omega * s.tau));
+}
+
+// The step after the sine and cosine of the charge's phase ω·τ at the step's τ: so that several
+// solves can take theirs from one array call. The caller has checked the step cap.
+bool RetardedChargeField::finishStep(Solve& s, Math::SinCos charge) const noexcept {
     ++s.step;
     const double tau = s.tau;
     // g and g' at τ.
-    const double phase = omega * tau;
-    const double dz = s.z - std::cos(phase) * amplitude;
+    const double dz = s.z - charge.cos * amplitude;
     const double d = std::sqrt(dz * dz + s.rho2);
-    const double v = -(amplitude * omega) * std::sin(phase);
+    const double v = -(amplitude * omega) * charge.sin;
     // n_z = dz/d; at d = 0 (the point on the path) the slope is −1 whatever n is.
     const double slope = d > 0.0 ? -1.0 + (dz / d) * (v / c) : -1.0;
     const double g = (s.t - tau) - d / c;
@@ -146,12 +155,12 @@ double RetardedChargeField::retardedTime(double t, const Vec3& pos) const noexce
 }
 
 RetardedChargeField::Fields RetardedChargeField::fields(double t, const Vec3& pos) const noexcept {
-    return fieldsAt(retardedTime(t, pos), pos);
+    return fieldsAt(Math::sincos(omega * retardedTime(t, pos)), pos);
 }
 
-RetardedChargeField::Fields RetardedChargeField::fieldsAt(double tr, const Vec3& pos) const noexcept {
-    const double phase = omega * tr;
-    const double cosPhase = std::cos(phase), sinPhase = std::sin(phase);
+// The fields at pos given the sine and cosine of the charge's phase ω·t_r at the retarded time.
+RetardedChargeField::Fields RetardedChargeField::fieldsAt(Math::SinCos charge, const Vec3& pos) const noexcept {
+    const double cosPhase = charge.cos, sinPhase = charge.sin;
     const Vec3 rv = pos - Vec3{0.0, 0.0, cosPhase * amplitude};
     const double distance = length(rv);
     const Vec3 n = rv / distance;
@@ -182,8 +191,10 @@ double RetardedChargeField::magneticField(double t, double x, double z) const no
 }
 
 // A fixed number of solves in flight, each lane taking the next position as soon as its own solve
-// ends. Each position goes through exactly the steps of its own point query, so it gets the same
-// root.
+// ends. Every round takes the sines and cosines of all busy lanes' phases in one array call, then
+// finishes each lane's step. Each position goes through exactly the steps of its own point query,
+// so it gets the same root; the fields at the roots are formed the same way, their sines and
+// cosines again in one call.
 void RetardedChargeField::fields(double t, std::span<const Vec3> positions, std::span<Fields> out) const noexcept {
     constexpr std::size_t lanes = 8, chunk = 64;
     const double zNow = zCoordinate(t);  // where every solve starts from
@@ -206,20 +217,35 @@ void RetardedChargeField::fields(double t, std::span<const Vec3> positions, std:
             }
             return false;
         };
+        const auto retire = [&](std::size_t k, std::array<bool, lanes>& busy) {
+            roots[owner[k]] = solves[k].tau;
+            if (!refill(k)) {
+                busy[k] = false;
+                --running;
+            }
+        };
         std::array<bool, lanes> busy;
         for (std::size_t k = 0; k < lanes; ++k) running += (busy[k] = refill(k)) ? 1 : 0;
+        // An idle lane's phase is 0: a valid argument whose result nobody reads.
+        std::array<double, lanes> phase{}, sin, cos;
         while (running > 0) {
             for (std::size_t k = 0; k < lanes; ++k) {
-                if (busy[k] && stepSolve(solves[k])) {
-                    roots[owner[k]] = solves[k].tau;
-                    if (!refill(k)) {
-                        busy[k] = false;
-                        --running;
-                    }
-                }
+                // A solve at its step cap ends without another step, as in stepSolve.
+                while (busy[k] && solves[k].step == stepCap) retire(k, busy);
+                phase[k] = busy[k] ? omega * solves[k].tau : 0.0;
+            }
+            if (running == 0) break;
+            Math::sincos(phase.data(), sin.data(), cos.data(), lanes);
+            for (std::size_t k = 0; k < lanes; ++k) {
+                if (busy[k] && finishStep(solves[k], Math::SinCos{sin[k], cos[k]})) retire(k, busy);
             }
         }
-        for (std::size_t m = 0; m < n; ++m) out[base + m] = fieldsAt(roots[m], positions[base + m]);
+        std::array<double, chunk> rootPhase, rootSin, rootCos;
+        for (std::size_t m = 0; m < n; ++m) rootPhase[m] = omega * roots[m];
+        Math::sincos(rootPhase.data(), rootSin.data(), rootCos.data(), n);
+        for (std::size_t m = 0; m < n; ++m) {
+            out[base + m] = fieldsAt(Math::SinCos{rootSin[m], rootCos[m]}, positions[base + m]);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 
 namespace Velora {
@@ -60,7 +61,8 @@ private:
     struct Solve;
     bool startSolve(double t, double zNow, const Vec3& pos, Solve& s) const noexcept;
     bool stepSolve(Solve& s) const noexcept;
-    Fields fieldsAt(double tr, const Vec3& pos) const noexcept;
+    bool finishStep(Solve& s, Math::SinCos charge) const noexcept;
+    Fields fieldsAt(Math::SinCos charge, const Vec3& pos) const noexcept;
 
     double q;
     double amplitude;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "math/ZRotation.h"
+#include "math/SinCos.h"
 
 namespace Velora {
 
@@ -17,14 +18,14 @@ std::vector<Vec2> PolarPlot(AngleFunction func, double minAng, double maxAng, st
     if (points == 1) {
         // The step would divide by zero; the one sample sits at minAng.
         const double rho = f(minAng);
-        plot.push_back(Vec2{std::cos(minAng) * rho, std::sin(minAng) * rho});
+        plot.push_back(Vec2{Math::cos(minAng) * rho, Math::sin(minAng) * rho});
         return plot;
     }
 
     // points − 1 in 32-bit unsigned arithmetic, then converted; for points = 0 the loop never runs.
     const double step = (maxAng - minAng) / static_cast<double>(static_cast<std::uint32_t>(points - 1u));
     const ZRotation turn(step);
-    Vec2 u{std::cos(minAng), std::sin(minAng)};
+    Vec2 u{Math::cos(minAng), Math::sin(minAng)};
     for (std::uint32_t i = 0; i < points; ++i) {
         const double theta = minAng + static_cast<double>(i) * step;
         const double rho = f(theta);

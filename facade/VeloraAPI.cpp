@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "facade/PolarPlot.h"
+#include "math/SinCos.h"
 #include "model/MemoryBudget.h"
 #include "model/SizeForOverwrite.h"
 
@@ -40,7 +41,7 @@ void VeloraAPI::setUpXYPlane(double height, double /*step*/) { xyPlaneHeight = h
 
 double VeloraAPI::getCurrentDipoleMoment(double t) const {
     const WaveData& wave = requireWaveData("VeloraAPI::getCurrentDipoleMoment");
-    return std::cos(wave.circularFrequency * t) * wave.amplitudeDipoleMoment;
+    return Math::cos(wave.circularFrequency * t) * wave.amplitudeDipoleMoment;
 }
 
 void VeloraAPI::calculatePhaseSurface(double t) {

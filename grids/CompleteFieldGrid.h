@@ -19,10 +19,9 @@ namespace Velora {
 // with Components::xz() and Components::y(). Nothing is allocated, a batch only reads its model,
 // and threads may fill disjoint rows of one destination at once.
 //
-// The dipole's runs of points whose phases all lie below fastPhaseRange take the branch-free sine
-// and cosine in a loop the compiler vectorises; the others go point by point through the checked
-// query. The charge solves the retarded times of a run side by side. All give the point query's
-// doubles.
+// The dipole takes the sines and cosines of a run's phases in one array call and then its formulas
+// in a loop the compiler vectorises. The charge solves the retarded times of a run side by side.
+// All give the point query's doubles.
 
 // Each the CompleteDipoleField total of the same name, a Vec3.
 enum class CompleteDipoleQuantity : std::uint8_t {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "grids/GridKernels.h"
 #include "grids/GridWalk.h"
 
 namespace Velora {
@@ -129,11 +130,18 @@ std::size_t withDipoleQuantity(const EMField& field, DipoleQuantity quantity, do
 template <typename T>
 std::size_t DipoleBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
                                   std::uint32_t rowEnd, std::span<T> out) const {
-    return withDipoleQuantity(field, quantity, t, [&](auto at) {
-        return writeGrid(
-            "DipoleBatch::overGrid", selection, plane, grid, rowBegin, rowEnd, out,
-            [](const GridRun& run, std::uint32_t m) { return run.position(m); }, at);
-    });
+    constexpr const char* operation = "DipoleBatch::overGrid";
+    if (quantity == DipoleQuantity::intensity) {
+        return fillGrid<1>(operation, selection, plane, grid, rowBegin, rowEnd, out,
+                           [&](const GridRun& run, RunValues<1>& values) {
+                               GridKernels::intensityRun(field, run, values);
+                           });
+    }
+    // The constructor has refused a quantity outside the enumeration.
+    return fillGrid<3>(operation, selection, plane, grid, rowBegin, rowEnd, out,
+                       [&](const GridRun& run, RunValues<3>& values) {
+                           GridKernels::dipoleRun(field, quantity, t, selection, run, values);
+                       });
 }
 
 template <typename T>

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "lines/FieldLineTracer.h"
+#include "math/Hypot.h"
+#include "math/SinCos.h"
 
 namespace Velora {
 
@@ -40,7 +42,7 @@ void checkArguments(double t, const ChargeFieldLineOptions& o) {
 void traceChargeFieldLines(const RetardedChargeField& field, double t, const ChargeFieldLineOptions& options,
                            FieldLines& out) {
     checkArguments(t, options);
-    const double diagonal = std::hypot(options.xMax - options.xMin, options.zMax - options.zMin);
+    const double diagonal = Math::hypot(options.xMax - options.xMin, options.zMax - options.zMin);
     const Vec2 charge{0.0, field.zCoordinate(t)};
     const TraceLimits limits{Vec2{options.xMin, options.zMin},
                              Vec2{options.xMax, options.zMax},
@@ -59,7 +61,7 @@ void traceChargeFieldLines(const RetardedChargeField& field, double t, const Cha
     out.startRefill();
     for (std::uint32_t k = 0; k < options.seedCount; ++k) {
         const double angle = twoPi * static_cast<double>(k) / static_cast<double>(options.seedCount);
-        const Vec2 seed = charge + Vec2{std::sin(angle), std::cos(angle)} * options.seedRadius;
+        const Vec2 seed = charge + Vec2{Math::sin(angle), Math::cos(angle)} * options.seedRadius;
         traceFieldLine(direction, seed, limits, out);
     }
     require(out.refillFinite(), "a traced point is not finite; no line is given");

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "math/Hypot.h"
+
 namespace Velora {
 
 namespace {
@@ -317,7 +319,7 @@ private:
 void contourDipoleFieldLines(const CompleteDipoleField& field, double t, const PlaneGrid& grid,
                              const DipoleFieldLineOptions& options, FieldLines& out) {
     checkArguments(t, grid, options);
-    const double diagonal = std::hypot(grid.spacing[0], grid.spacing[1]);
+    const double diagonal = Math::hypot(grid.spacing[0], grid.spacing[1]);
     const double exclusion = std::max(options.sourceRadius, diagonal);
     checkStreamFunctionBound(field, exclusion);
     Contourer contourer(field, t, grid, exclusion);

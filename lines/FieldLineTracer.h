@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/FifthRoot.h"
 #include "math/Vector.h"
 #include "lines/FieldLines.h"
 
@@ -108,10 +109,10 @@ void traceFieldLine(const Direction& direction, Vec2 start, const TraceLimits& l
             y = next;
             k1 = k7;
             if (travelled > 2.0 * limits.sourceRadius && length(y - limits.source) <= limits.sourceRadius) break;
-            const double grow = error > 0.0 ? 0.9 * std::pow(limits.tolerance / error, 0.2) : 5.0;
+            const double grow = error > 0.0 ? 0.9 * Math::fifthRoot(limits.tolerance / error) : 5.0;
             h *= std::clamp(grow, 0.2, 5.0);
         } else {
-            h *= std::max(0.2, 0.9 * std::pow(limits.tolerance / error, 0.2));
+            h *= std::max(0.2, 0.9 * Math::fifthRoot(limits.tolerance / error));
         }
         h = std::min(h, limits.maxStep);
         if (h < limits.minStep) break;

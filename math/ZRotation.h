@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cmath>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 
 namespace Velora {
@@ -11,7 +11,7 @@ namespace Velora {
 // so rounding accumulates along the arc.
 class ZRotation {
 public:
-    explicit ZRotation(double angle) noexcept : cosAngle(std::cos(angle)), sinAngle(std::sin(angle)) {}
+    explicit ZRotation(double angle) noexcept : cosAngle(Math::cos(angle)), sinAngle(Math::sin(angle)) {}
 
     Vec2 apply(const Vec2& v) const noexcept {
         return {v[0] * cosAngle - sinAngle * v[1], v[1] * cosAngle + sinAngle * v[0]};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/MemoryBudget.h"
+#include "math/SinCos.h"
 #include "model/kernel/QuadrantMirror.h"
 #include "model/kernel/XZPlaneKernel.h"
 
@@ -28,30 +29,21 @@ void requireSamplingMemory(const char* operation, const std::vector<Vec2>& point
 }
 }
 
+// The cosine of the phase at the retarded time t − r/c, then the field's formula.
 Vec3 EMField::electricField(Vec3 pos, double t) const noexcept {
-    // Cosine of the phase at the retarded time t − r/c.
-    const double f = std::cos((t - length(pos) / wave.speed) * wave.circularFrequency);
-    return electricFieldAmplitude(pos) * f;
+    return electricFieldFor(pos, Math::cos(phase(pos, t)));
 }
 
 Vec3 EMField::magneticField(Vec3 pos, double t) const noexcept {
-    const double f = std::cos((t - length(pos) / wave.speed) * wave.circularFrequency);
-    return magneticFieldAmplitude(pos) * f;
+    return magneticFieldFor(pos, Math::cos(phase(pos, t)));
 }
 
 Vec3 EMField::normalizedElectricField(Vec3 pos, double t) const noexcept {
-    const double x = pos[0], y = pos[1], z = pos[2];
-    const double r2 = squaredLength(pos);
-    const double f = std::cos((t - std::sqrt(r2) / wave.speed) * wave.circularFrequency);
-    const double dx = -(z * x), dy = -(z * y), dz = x * x + y * y;
-    return {(dx / r2) * f, (dy / r2) * f, (dz / r2) * f};
+    return normalizedElectricFieldFor(pos, Math::cos(phase(pos, t)));
 }
 
 Vec3 EMField::normalizedMagneticField(Vec3 pos, double t) const noexcept {
-    const double x = pos[0], y = pos[1];
-    const double r = length(pos);
-    const double f = std::cos((t - r / wave.speed) * wave.circularFrequency);
-    return {(y / r) * f, ((-x) / r) * f, (0.0 / r) * f};
+    return normalizedMagneticFieldFor(pos, Math::cos(phase(pos, t)));
 }
 
 std::vector<Vec2> EMField::calculateCircle(CircleArc arc, std::uint32_t points) {

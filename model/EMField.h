@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 #include "math/ZRotation.h"
 #include "model/CircleArc.h"
@@ -52,6 +53,27 @@ public:
     Vec3 normalizedElectricField(Vec3 pos, double t) const noexcept;
     Vec3 normalizedMagneticField(Vec3 pos, double t) const noexcept;
 
+    // The phase (t − r/c)·ω at the retarded time, the one every time-dependent field takes the
+    // cosine of.
+    double phase(Vec3 pos, double t) const noexcept { return (t - length(pos) / wave.speed) * wave.circularFrequency; }
+
+    // The four fields above given f, the cosine of phase(pos, t): what they compute after the
+    // cosine, inline, so that a grid takes the cosines of a run of points at once and then these
+    // in a loop.
+    Vec3 electricFieldFor(Vec3 pos, double f) const noexcept { return electricFieldAmplitude(pos) * f; }
+    Vec3 magneticFieldFor(Vec3 pos, double f) const noexcept { return magneticFieldAmplitude(pos) * f; }
+    Vec3 normalizedElectricFieldFor(Vec3 pos, double f) const noexcept {
+        const double x = pos[0], y = pos[1], z = pos[2];
+        const double r2 = squaredLength(pos);
+        const double dx = -(z * x), dy = -(z * y), dz = x * x + y * y;
+        return {(dx / r2) * f, (dy / r2) * f, (dz / r2) * f};
+    }
+    Vec3 normalizedMagneticFieldFor(Vec3 pos, double f) const noexcept {
+        const double x = pos[0], y = pos[1];
+        const double r = length(pos);
+        return {(y / r) * f, ((-x) / r) * f, (0.0 / r) * f};
+    }
+
     // Travel time from the dipole to the XZ point (x, z).
     double getTimeForPoint(Vec2 pos) const noexcept {
         return length(pos) / wave.speed;
@@ -77,7 +99,7 @@ public:
 
     // Directional factor sin²θ of the intensity; needs no wave parameters.
     static double getIntensityMultiplier(double polarAngle) noexcept {
-        const double s = std::sin(polarAngle);
+        const double s = Math::sin(polarAngle);
         return s * s;
     }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "math/SinCos.h"
+
 namespace Velora {
 
 ProjectedChargeFields::ProjectedChargeFields(double charge, double amplitude, double frequency,
@@ -10,7 +12,7 @@ ProjectedChargeFields::ProjectedChargeFields(double charge, double amplitude, do
     : center{centerOffsetX, centerOffsetY},
       xAxis{1.0, 0.0},
       yAxis{0.0, 1.0},
-      zAxis{-std::cos(zAngle), -std::sin(zAngle)},
+      zAxis{-Math::cos(zAngle), -Math::sin(zAngle)},
       observationPoint{},
       chargeField(charge, amplitude, frequency) {}
 

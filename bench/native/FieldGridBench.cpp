@@ -2,12 +2,17 @@
 // plane at one time, single-threaded, into a destination reused frame after frame; in double and
 // in float. Beside each, `floor/…`: a fill of the same result bytes into a touched buffer. The
 // counters are those of VeloraBench.cpp, so the table prints these rows with the others.
+// Then every dipole quantity, all its components, in the XZ plane and in an XY plane, and E (x, z)
+// with the rows split over 1 and 8 std::threads, started per frame, so their start-up is inside
+// the time; and the point query of E beside the grid, per point.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/native/FieldGridFrame.h"
@@ -56,7 +61,105 @@ void floorFill(benchmark::State& state) {
     counters(state, static_cast<double>(buffer.size()));
 }
 
+// One quantity, every component, in the XZ plane or the XY plane at height 0.4.
+template <Velora::DipoleQuantity quantity, bool xz>
+void quantityGrid(benchmark::State& state) {
+    const Velora::EMField field{VeloraBench::FieldGridFrame::wave};
+    double t = VeloraBench::FieldGridFrame::time;
+    const Velora::GridPlane plane = xz ? Velora::GridPlane::xz() : Velora::GridPlane::xy(0.4);
+    std::vector<double> out(Velora::dimensionOf(quantity) * VeloraBench::FieldGridFrame::points);
+    for (auto _ : state) {
+        const Velora::DipoleBatch batch(field, quantity, t);
+        batch.overGrid(plane, grid, std::span<double>(out));
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        t += 1e-3;
+    }
+    counters(state, static_cast<double>(out.size() * sizeof(double)));
+}
+
+// E (x, z) with the rows split into `threads` bands, one std::thread each.
+void threadedGrid(benchmark::State& state) {
+    const auto threads = static_cast<std::uint32_t>(state.range(0));
+    const Velora::EMField field{VeloraBench::FieldGridFrame::wave};
+    std::vector<double> out(2 * VeloraBench::FieldGridFrame::points);
+    double t = VeloraBench::FieldGridFrame::time;
+    for (auto _ : state) {
+        const Velora::DipoleBatch batch(field, Velora::DipoleQuantity::electricField, t, Velora::Components::xz());
+        std::vector<std::thread> band;
+        for (std::uint32_t k = 0; k < threads; ++k) {
+            const std::uint32_t begin = grid.rows * k / threads, end = grid.rows * (k + 1) / threads;
+            band.emplace_back([&, begin, end] {
+                batch.overGrid(Velora::GridPlane::xz(), grid, begin, end,
+                               std::span<double>(out).subspan(std::size_t{2} * begin * grid.columns));
+            });
+        }
+        for (std::thread& b : band) b.join();
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        t += 1e-3;
+    }
+    counters(state, static_cast<double>(out.size() * sizeof(double)));
+}
+
+// The point query over the grid's points, one call each: what a caller without batches pays.
+void pointQueries(benchmark::State& state) {
+    const Velora::EMField field{VeloraBench::FieldGridFrame::wave};
+    std::vector<double> out(2 * VeloraBench::FieldGridFrame::points);
+    double t = VeloraBench::FieldGridFrame::time;
+    for (auto _ : state) {
+        std::size_t k = 0;
+        for (std::uint32_t j = 0; j < grid.rows; ++j) {
+            for (std::uint32_t i = 0; i < grid.columns; ++i) {
+                const Velora::Vec2 p = grid.point(i, j);
+                const Velora::Vec3 e = field.electricField(Velora::Vec3{p[0], 0.0, p[1]}, t);
+                out[k++] = e[0];
+                out[k++] = e[2];
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        t += 1e-3;
+    }
+    counters(state, static_cast<double>(out.size() * sizeof(double)));
+}
+
 const std::string size = std::to_string(VeloraBench::FieldGridFrame::points);
+
+using Q = Velora::DipoleQuantity;
+
+const bool quantitiesRegistered = [] {
+    const std::pair<const char*, void (*)(benchmark::State&)> paths[] = {
+        {"electricField/xz", quantityGrid<Q::electricField, true>},
+        {"electricField/xy", quantityGrid<Q::electricField, false>},
+        {"magneticField/xz", quantityGrid<Q::magneticField, true>},
+        {"magneticField/xy", quantityGrid<Q::magneticField, false>},
+        {"normalizedElectricField/xz", quantityGrid<Q::normalizedElectricField, true>},
+        {"normalizedElectricField/xy", quantityGrid<Q::normalizedElectricField, false>},
+        {"normalizedMagneticField/xz", quantityGrid<Q::normalizedMagneticField, true>},
+        {"normalizedMagneticField/xy", quantityGrid<Q::normalizedMagneticField, false>},
+        {"electricFieldAmplitude/xz", quantityGrid<Q::electricFieldAmplitude, true>},
+        {"electricFieldAmplitude/xy", quantityGrid<Q::electricFieldAmplitude, false>},
+        {"magneticFieldAmplitude/xz", quantityGrid<Q::magneticFieldAmplitude, true>},
+        {"magneticFieldAmplitude/xy", quantityGrid<Q::magneticFieldAmplitude, false>},
+        {"intensity/xz", quantityGrid<Q::intensity, true>},
+        {"intensity/xy", quantityGrid<Q::intensity, false>},
+    };
+    for (const auto& [name, run] : paths) {
+        benchmark::RegisterBenchmark(("fieldGridQuantity/" + std::string(name) + "/" + size).c_str(), run)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark(("fieldGridThreads/electricXZ/" + size).c_str(), threadedGrid)
+        ->Arg(1)
+        ->Arg(8)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("pointQuery/electricField/" + size).c_str(), pointQueries)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 // Registered at start-up beside the paths of VeloraBench.cpp.
 struct Path {

@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
-"""The time-dependent dipole E, components (x, z), over a 512 x 512 grid of the XZ plane, as a
-careful NumPy user would write it: whole-array operations in the library's formula order, every
-operation in place (out=) into arrays allocated once and reused frame after frame, the grid's
-coordinates made once.
+"""Dipole quantities over a 512 x 512 grid of the XZ plane (E (x, z), B y, the normalised E (x, z)
+and the intensity), as a careful NumPy user would write them: whole-array operations in the
+library's formula order, every operation in place (out=) into arrays allocated once and reused
+frame after frame, the grid's coordinates made once.
 
-Two versions are timed:
+Beside the other quantities, two versions of E are timed:
   - fieldGrid/electricXZ: every frame evaluates the field from the coordinates, as the library's
     batch does;
   - fieldGrid/electricXZ (amplitude kept): the time-independent amplitude is kept from the first
     frame, so a frame is only the phase factor and two products. The library recomputes the
     amplitude in every call; this row shows what a NumPy user who caches it pays per frame.
 
-Before anything is timed both are checked against the library's own grid, read through its C
+Before anything is timed each is checked against the library's own grid, read through its C
 interface (velora_em_field_grid in LIB): bit for bit where NumPy's cosine rounds as the C
 library's does, and the number of values that differ, with their largest difference in units in
 the last place, is reported.
@@ -38,17 +38,18 @@ class PlaneGrid(ctypes.Structure):
                 ("columns", ctypes.c_uint32), ("rows", ctypes.c_uint32)]
 
 
-def library_grid(lib_path, t):
-    """The library's (x, z) pairs at time t, as two (SIDE, SIDE) arrays."""
+def library_grid(lib_path, t, quantity=0, mask=0b101):
+    """The library's selected components of `quantity` at time t, one (SIDE, SIDE) array each."""
     lib = ctypes.CDLL(lib_path)
     field = ctypes.c_void_p()
     if lib.velora_em_field_create(ctypes.c_double(OMEGA), ctypes.c_double(SPEED), ctypes.c_double(P0),
                                   ctypes.byref(field)) != 0:
         raise SystemExit("velora_em_field_create failed")
-    out = np.empty(2 * SIDE * SIDE)
+    count = bin(mask).count("1")
+    out = np.empty(count * SIDE * SIDE)
     written = ctypes.c_size_t()
     grid = PlaneGrid(ORIGIN, ORIGIN, STEP, STEP, SIDE, SIDE)
-    status = lib.velora_em_field_grid(field, ctypes.c_int32(0), ctypes.c_uint32(0b101), ctypes.c_double(t),
+    status = lib.velora_em_field_grid(field, ctypes.c_int32(quantity), ctypes.c_uint32(mask), ctypes.c_double(t),
                                       ctypes.c_int32(0), ctypes.c_double(0.0), ctypes.byref(grid),
                                       ctypes.c_uint32(0), ctypes.c_uint32(SIDE),
                                       out.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
@@ -56,8 +57,8 @@ def library_grid(lib_path, t):
     lib.velora_em_field_destroy(field)
     if status != 0 or written.value != SIDE * SIDE:
         raise SystemExit(f"velora_em_field_grid failed with status {status}")
-    pairs = out.reshape(SIDE, SIDE, 2)
-    return pairs[:, :, 0].copy(), pairs[:, :, 1].copy()
+    values = out.reshape(SIDE, SIDE, count)
+    return tuple(values[:, :, c].copy() for c in range(count))
 
 
 class Frame:
@@ -115,6 +116,51 @@ class Frame:
         self.phase(t)
         self.field()
 
+    def squared_factor(self):
+        """x·x, r² = (z·z + 0) + x·x and k = ((ω·ω)·p0) / ((c·c)·r²), the factor of B and the intensity."""
+        np.multiply(self.x, self.x, out=self.xx)
+        np.multiply(self.z, self.z, out=self.r2)
+        np.add(self.r2, self.xx, out=self.r2)
+        np.multiply(SPEED * SPEED, self.r2, out=self.k)
+        with np.errstate(divide="ignore"):
+            np.divide((OMEGA * OMEGA) * P0, self.k, out=self.k)
+
+    def magnetic_frame(self, t):
+        """B_y = ((−x)·k)·f; zero where r = 0."""
+        self.squared_factor()
+        with np.errstate(invalid="ignore"):
+            np.negative(self.x, out=self.ax)
+            np.multiply(self.ax, self.k, out=self.ax)
+        if self.origin is None:
+            self.origin = self.r2 == 0.0
+        np.copyto(self.ax, 0.0, where=self.origin)
+        np.sqrt(self.r2, out=self.r)
+        self.phase(t)
+        np.multiply(self.ax, self.f, out=self.ex)
+
+    def normalized_frame(self, t):
+        """(−(z·x)/r²)·f and ((x·x + 0)/r²)·f: the electric direction pattern, no test for r = 0."""
+        np.multiply(self.x, self.x, out=self.xx)
+        np.multiply(self.z, self.z, out=self.r2)
+        np.add(self.r2, self.xx, out=self.r2)
+        np.sqrt(self.r2, out=self.r)
+        self.phase(t)
+        np.multiply(self.z, self.x, out=self.ax)
+        np.negative(self.ax, out=self.ax)
+        with np.errstate(divide="ignore", invalid="ignore"):
+            np.divide(self.ax, self.r2, out=self.ax)
+            np.divide(self.xx, self.r2, out=self.az)
+        np.multiply(self.ax, self.f, out=self.ex)
+        np.multiply(self.az, self.f, out=self.ez)
+
+    def intensity_frame(self, t):
+        """((0 + x·x)·(k·k))·0.5; no time, no test for r = 0."""
+        self.squared_factor()
+        with np.errstate(invalid="ignore"):
+            np.multiply(self.k, self.k, out=self.k)
+            np.multiply(self.xx, self.k, out=self.ex)
+        np.multiply(self.ex, 0.5, out=self.ex)
+
 
 def ulps(a, b):
     ia = a.view(np.int64)
@@ -122,19 +168,30 @@ def ulps(a, b):
     return np.abs(ia - ib)
 
 
+# Each peer: its frame, the library quantity and components it stands for, and the arrays it fills.
+PEERS = (
+    ("fieldGrid/electricXZ", "full_frame", 0, 0b101, ("ex", "ez")),
+    ("fieldGrid/magneticY", "magnetic_frame", 1, 0b010, ("ex",)),
+    ("fieldGrid/normalizedElectricXZ", "normalized_frame", 2, 0b101, ("ex", "ez")),
+    ("fieldGrid/intensity", "intensity_frame", 6, 0b1, ("ex",)),
+)
+
+
 def check(lib_path):
-    frame = Frame()
-    frame.full_frame(TIME)
-    ex, ez = library_grid(lib_path, TIME)
     report = {}
-    for name, mine, theirs in (("x", frame.ex, ex), ("z", frame.ez, ez)):
-        same = (mine.view(np.int64) == theirs.view(np.int64)) | (np.isnan(mine) & np.isnan(theirs))
-        differing = int(np.count_nonzero(~same))
-        worst = int(ulps(mine, theirs)[~same].max()) if differing else 0
-        if worst > 4:
-            raise SystemExit(f"NumPy's E_{name} differs from the library's by {worst} units in the last place")
-        report[f"E_{name}_values_differing"] = differing
-        report[f"E_{name}_worst_ulps"] = worst
+    for path, frame_name, quantity, mask, arrays in PEERS:
+        frame = Frame()
+        getattr(frame, frame_name)(TIME)
+        theirs_all = library_grid(lib_path, TIME, quantity, mask)
+        for name, theirs in zip(arrays, theirs_all):
+            mine = getattr(frame, name)
+            same = (mine.view(np.int64) == theirs.view(np.int64)) | (np.isnan(mine) & np.isnan(theirs))
+            differing = int(np.count_nonzero(~same))
+            worst = int(ulps(mine, theirs)[~same].max()) if differing else 0
+            if worst > 4:
+                raise SystemExit(f"NumPy's {path} {name} differs from the library's by {worst} units in the last place")
+            report[f"{path}:{name}_values_differing"] = differing
+            report[f"{path}:{name}_worst_ulps"] = worst
     return report
 
 
@@ -168,13 +225,14 @@ def main():
     lib_path, out_path = sys.argv[1], sys.argv[2]
     checks = check(lib_path)
     print(f"numpy fieldGrid check against the library: {checks}", file=sys.stderr)
-    frame = Frame()
-    frame.full_frame(TIME)
     n = SIDE * SIDE
     results = []
-    for path, run in (("fieldGrid/electricXZ", frame.full_frame),
-                      ("fieldGrid/electricXZ (amplitude kept)", frame.kept_frame)):
-        seconds = time_frames(run)
+    runs = [(path, frame_name) for path, frame_name, *_ in PEERS]
+    runs.insert(1, ("fieldGrid/electricXZ (amplitude kept)", "kept_frame"))
+    for path, frame_name in runs:
+        frame = Frame()
+        frame.full_frame(TIME)
+        seconds = time_frames(getattr(frame, frame_name))
         results.append({"path": path, "n": n, "samples": n, "seconds": seconds})
         print(f"numpy {path}/{n}: {seconds * 1e9 / n:.2f} ns per point", file=sys.stderr)
 

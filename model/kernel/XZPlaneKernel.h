@@ -28,15 +28,8 @@ struct Maps {
     std::size_t points;
 };
 
-enum class Path { scalar, sse2, avx2 };
-
-// The widest path this processor runs; the one used unless a test forces another.
-Path bestPath() noexcept;
-// For tests: runs every later frame on `path` (which must be one this processor runs).
-void forcePath(Path path) noexcept;
-void resetPath() noexcept;
-Path currentPath() noexcept;
-
+// Every frame runs on the path of Math::activeSimdTarget() (math/SimdTarget.h), which tests force
+// to compare the paths.
 // Walks `arc` into maps.line and writes the maps along it.
 void writeAlongArc(CircleArc& arc, const Factors& factors, const Maps& maps);
 // The same for a line already in maps.line.

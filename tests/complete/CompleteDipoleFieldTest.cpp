@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <random>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 #include "complete/CompleteDipoleField.h"
 #include "model/EMField.h"
@@ -26,7 +27,7 @@ using VeloraTest::expectSameBits;
 
 // A point at distance r and polar angle θ from the dipole, turned by φ about the axis.
 Vec3 polar(double r, double theta, double phi) {
-    return {r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)};
+    return {r * Math::sin(theta) * Math::cos(phi), r * Math::sin(theta) * Math::sin(phi), r * Math::cos(theta)};
 }
 
 struct Fields {
@@ -79,7 +80,7 @@ double farFieldError(const CompleteDipoleField& field, double kr, double theta, 
     const WaveData& w = field.waveData();
     const double r = kr * w.speed / w.circularFrequency;
     const Vec3 pos = polar(r, theta, 0.7);
-    const double amplitude = (w.circularFrequency * w.circularFrequency) * w.amplitudeDipoleMoment * std::sin(theta) /
+    const double amplitude = (w.circularFrequency * w.circularFrequency) * w.amplitudeDipoleMoment * Math::sin(theta) /
                              (w.speed * w.speed * r);
     double worst = 0.0;
     for (int k = 0; k < 64; ++k) {
@@ -100,7 +101,7 @@ TEST(CompleteDipoleField, FarFromTheDipoleItTendsToTheRadiationFieldAsOneOverKr)
                 // 1/(kr) times an angular factor between 1 and 2/sinθ.
                 const double scaled = farFieldError(field, kr, theta, magnetic) * kr;
                 EXPECT_GT(scaled, 0.9) << "kr " << kr << " θ " << theta << (magnetic ? " B" : " E");
-                EXPECT_LT(scaled, 1.1 * 2.0 / std::sin(theta)) << "kr " << kr << " θ " << theta;
+                EXPECT_LT(scaled, 1.1 * 2.0 / Math::sin(theta)) << "kr " << kr << " θ " << theta;
             }
         }
     }

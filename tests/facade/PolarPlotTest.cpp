@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "math/SinCos.h"
 #include "facade/PolarPlot.h"
 #include "facade/VeloraAPI.h"
 #include "support/AddressSpaceLimit.h"
@@ -88,7 +89,7 @@ struct Recorder {
     AngleFunction function() const {
         return [seen = angles](double theta) {
             seen->push_back(theta);
-            return 2.0 + std::sin(3.0 * theta);
+            return 2.0 + Math::sin(3.0 * theta);
         };
     }
 };
@@ -118,14 +119,14 @@ TEST_P(PolarRange, EachPointLiesInTheDirectionOfItsAngle) {
     const double tol = 1e-14 + 1e-15 * c.points;  // the rotation's rounding grows along the curve
     for (std::size_t i = 0; i < plot.size(); ++i) {
         EXPECT_EQ(bits(angles[i]), bits(c.minAng + static_cast<double>(i) * step)) << i;
-        const double rho = 2.0 + std::sin(3.0 * angles[i]);
-        expectNear(plot[i], rho * std::cos(angles[i]), rho * std::sin(angles[i]), c.name + " point " + std::to_string(i),
+        const double rho = 2.0 + Math::sin(3.0 * angles[i]);
+        expectNear(plot[i], rho * Math::cos(angles[i]), rho * Math::sin(angles[i]), c.name + " point " + std::to_string(i),
                    tol);
     }
     // The first sample is exact: func(minAng)·(cos minAng, sin minAng).
-    const double rho0 = 2.0 + std::sin(3.0 * c.minAng);
-    EXPECT_EQ(bits(plot[0][0]), bits(std::cos(c.minAng) * rho0));
-    EXPECT_EQ(bits(plot[0][1]), bits(std::sin(c.minAng) * rho0));
+    const double rho0 = 2.0 + Math::sin(3.0 * c.minAng);
+    EXPECT_EQ(bits(plot[0][0]), bits(Math::cos(c.minAng) * rho0));
+    EXPECT_EQ(bits(plot[0][1]), bits(Math::sin(c.minAng) * rho0));
     EXPECT_NEAR(angles.back(), c.maxAng, 1e-13);
 }
 
@@ -149,8 +150,8 @@ TEST(PolarPlot, EqualEndsRepeatOnePoint) {
     const auto plot = PolarPlot([](double theta) { return theta * 3.0; }, a, a, 4);
     ASSERT_EQ(plot.size(), 4u);
     for (const Vec2& p : plot) {
-        EXPECT_EQ(bits(p[0]), bits(std::cos(a) * (a * 3.0)));
-        EXPECT_EQ(bits(p[1]), bits(std::sin(a) * (a * 3.0)));
+        EXPECT_EQ(bits(p[0]), bits(Math::cos(a) * (a * 3.0)));
+        EXPECT_EQ(bits(p[1]), bits(Math::sin(a) * (a * 3.0)));
     }
 }
 
@@ -160,9 +161,9 @@ TEST(PolarPlot, SingleSampleSitsAtMinAngle) {
     ASSERT_EQ(plot.size(), 1u);
     ASSERT_EQ(recorder.angles->size(), 1u);
     EXPECT_EQ(recorder.angles->front(), 0.4);
-    const double rho = 2.0 + std::sin(3.0 * 0.4);
-    EXPECT_EQ(bits(plot[0][0]), bits(std::cos(0.4) * rho));
-    EXPECT_EQ(bits(plot[0][1]), bits(std::sin(0.4) * rho));
+    const double rho = 2.0 + Math::sin(3.0 * 0.4);
+    EXPECT_EQ(bits(plot[0][0]), bits(Math::cos(0.4) * rho));
+    EXPECT_EQ(bits(plot[0][1]), bits(Math::sin(0.4) * rho));
 }
 
 TEST(PolarPlot, NegativeRadiusLandsOnTheFarSide) {
@@ -205,12 +206,12 @@ TEST(PolarPlot, ReleasesItsCopyOfTheFunctionBeforeReturning) {
 TEST(PolarPlot, DirectionTurnsExactlyAsWritten) {
     const std::uint32_t points = 100'001;
     const double minAng = -0.3, maxAng = 5.9;
-    const auto radius = [](double theta) { return 1.0 + 0.5 * std::sin(3.0 * theta); };
+    const auto radius = [](double theta) { return 1.0 + 0.5 * Math::sin(3.0 * theta); };
     const std::vector<Vec2> plot = PolarPlot(radius, minAng, maxAng, points);
     ASSERT_EQ(plot.size(), points);
     const double step = (maxAng - minAng) / static_cast<double>(points - 1u);
-    const double c = std::cos(step), s = std::sin(step);
-    double ux = std::cos(minAng), uy = std::sin(minAng);
+    const double c = Math::cos(step), s = Math::sin(step);
+    double ux = Math::cos(minAng), uy = Math::sin(minAng);
     for (std::uint32_t i = 0; i < points; ++i) {
         const double rho = radius(minAng + static_cast<double>(i) * step);
         if (bits(plot[i][0]) != bits(ux * rho) || bits(plot[i][1]) != bits(uy * rho)) {

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "math/SinCos.h"
 #include "facade/VeloraAPI.h"
 #include "support/Bits.h"
 
@@ -125,7 +126,7 @@ TEST(VeloraAPIQueries, ForwardToTheModelWithPositionAndTimeInPlace) {
                    "normalized B");
     EXPECT_EQ(bits(api.getIntensity(x, y, z)), bits(field.getIntensity(Vec3{x, y, z})));
     EXPECT_EQ(bits(api.getTime(x, z)), bits(field.getTimeForPoint(Vec2{x, z})));
-    EXPECT_EQ(bits(api.getCurrentDipoleMoment(t)), bits(std::cos(1.7 * t) * 2.3));
+    EXPECT_EQ(bits(api.getCurrentDipoleMoment(t)), bits(Math::cos(1.7 * t) * 2.3));
     EXPECT_EQ(bits(api.getIntensityForDirection(0.8)), bits(EMField::getIntensityMultiplier(0.8)));
 }
 

@@ -33,9 +33,6 @@ using Velora::Vec2;
 using Velora::Vec3;
 using Values = std::vector<double>;
 
-constexpr auto A = Path::Arithmetic;
-constexpr auto T = Path::Trigonometric;
-
 // Inputs chosen so that no result is exact by accident: odd fractions, all octants' signs.
 const Velora::WaveData kWave{0.7, 1.3, 1.9};  // speed, circular frequency, dipole moment
 const Vec3 kPoints[] = {{3.1, 0.0, 4.3}, {-1.7, 2.3, 0.9}, {0.4, -0.6, -2.2}, {5.5, 1.25, -0.35}};
@@ -150,8 +147,7 @@ const Velora::CompleteDipoleField kComplete{kWave};
 const Velora::RetardedChargeField kRetarded{1.6, 0.45, 2.1, 1.3};  // peak speed 0.945 < 1.3
 
 // The counts of lines and points, and each line's length and first point: where the lines start
-// and how far each runs. The points between go through the tracer's step-size control, whose
-// std::pow is not the same function on every platform (README, "Numerical fidelity").
+// and how far each runs.
 Values tracedOutline(const Velora::FieldLines& lines) {
     Values out{static_cast<double>(lines.lineCount()), static_cast<double>(lines.points().size())};
     for (std::size_t i = 0; i < lines.lineCount(); ++i) {
@@ -176,7 +172,7 @@ std::vector<GoldenCase> makeCases() {
     const Velora::EMField field{kWave};
     return {
         // Vectors: componentwise arithmetic, lengths and the cross product.
-        {"vector.arithmetic", A,
+        {"vector.arithmetic",
          [] {
              const Vec3 a{1.1, -2.3, 0.7}, b{-0.45, 3.9, 2.6};
              Values out;
@@ -191,7 +187,7 @@ std::vector<GoldenCase> makeCases() {
              add(out, Math::length(Vec2{0.3, -7.1}));
              return out;
          }},
-        {"zrotation.apply", T,
+        {"zrotation.apply",
          [] {
              Values out;
              for (double angle : {0.1, std::numbers::pi / 6, 1.0, 2.5, -4.0, 100.0}) {
@@ -203,52 +199,52 @@ std::vector<GoldenCase> makeCases() {
          }},
 
         // Facade point queries after SetWaveData.
-        {"api.getTime", A, [] { return overPoints([](const Vec3& p) { return facade().getTime(p[0], p[2]); }); }},
-        {"api.getElectricAmplitude", A,
+        {"api.getTime", [] { return overPoints([](const Vec3& p) { return facade().getTime(p[0], p[2]); }); }},
+        {"api.getElectricAmplitude",
          [] { return overPoints([](const Vec3& p) { return facade().getElectricAmplitude(p[0], p[1], p[2]); }); }},
-        {"api.getMagneticAmplitude", A,
+        {"api.getMagneticAmplitude",
          [] { return overPoints([](const Vec3& p) { return facade().getMagneticAmplitude(p[0], p[1], p[2]); }); }},
-        {"api.getIntensity", A,
+        {"api.getIntensity",
          [] { return overPoints([](const Vec3& p) { return facade().getIntensity(p[0], p[1], p[2]); }); }},
-        {"api.getIntensityForDirection", T,
+        {"api.getIntensityForDirection",
          [] {
              Values out;
              for (double a : {0.0, 0.3, 1.2, 2.0, 3.0, -0.8}) add(out, facade().getIntensityForDirection(a));
              return out;
          }},
-        {"api.getCurrentDipoleMoment", T,
+        {"api.getCurrentDipoleMoment",
          [] {
              Values out;
              for (double t : kTimes) add(out, facade().getCurrentDipoleMoment(t));
              return out;
          }},
-        {"api.getElectricField", T,
+        {"api.getElectricField",
          [] {
              return overTimesAndPoints(
                  [](double t, const Vec3& p) { return facade().getElectricField(t, p[0], p[1], p[2]); });
          }},
-        {"api.getMagneticField", T,
+        {"api.getMagneticField",
          [] {
              return overTimesAndPoints(
                  [](double t, const Vec3& p) { return facade().getMagneticField(t, p[0], p[1], p[2]); });
          }},
-        {"api.getNormalizedElectricField", T,
+        {"api.getNormalizedElectricField",
          [] {
              return overTimesAndPoints(
                  [](double t, const Vec3& p) { return facade().getNormalizedElectricField(t, p[0], p[1], p[2]); });
          }},
-        {"api.getNormalizedMagneticField", T,
+        {"api.getNormalizedMagneticField",
          [] {
              return overTimesAndPoints(
                  [](double t, const Vec3& p) { return facade().getNormalizedMagneticField(t, p[0], p[1], p[2]); });
          }},
 
         // Surfaces: the radii alone are arithmetic; the maps follow the rotated line and rings.
-        {"api.phaseSurface.radii", A, [] { return radiiOnly(true, 3.7); }},
-        {"api.equalIntensitySurface.radii", A, [] { return radiiOnly(false, 0.021); }},
-        {"api.phaseSurface.maps", T, [] { return surface(true, 3.7); }},
-        {"api.equalIntensitySurface.maps", T, [] { return surface(false, 0.021); }},
-        {"api.plotIntensity", T,
+        {"api.phaseSurface.radii", [] { return radiiOnly(true, 3.7); }},
+        {"api.equalIntensitySurface.radii", [] { return radiiOnly(false, 0.021); }},
+        {"api.phaseSurface.maps", [] { return surface(true, 3.7); }},
+        {"api.equalIntensitySurface.maps", [] { return surface(false, 0.021); }},
+        {"api.plotIntensity",
          [] {
              Values out;
              add(out, facade().plotIntensity(37));
@@ -256,14 +252,14 @@ std::vector<GoldenCase> makeCases() {
          }},
 
         // The model directly.
-        {"emfield.lineQuarters", T,
+        {"emfield.lineQuarters",
          [field] {
              Values out;
              add(out, field.calculatePhaseLineQuarter(2.4, 11));
              add(out, field.calculateIntensityLineQuarter(0.05, 11));
              return out;
          }},
-        {"emfield.amplitudesAtGivenPoints", A,
+        {"emfield.amplitudesAtGivenPoints",
          [field] {
              Values out;
              add(out, field.generateElectricAmplitudes(planePoints(), 1));
@@ -271,13 +267,13 @@ std::vector<GoldenCase> makeCases() {
              add(out, field.getAmplitudesOriginPoints(planePoints(), 1));
              return out;
          }},
-        {"emfield.getRadiusForIntensity", A,
+        {"emfield.getRadiusForIntensity",
          [field] {
              Values out;
              for (double i : {0.001, 0.021, 0.5, 7.0}) add(out, field.getRadiusForIntensity(i));
              return out;
          }},
-        {"polarPlot.function", T,
+        {"polarPlot.function",
          [] {
              Values out;
              add(out, Velora::PolarPlot([](double a) { return 1.0 + a * a; }, -0.4, 2.7, 23));
@@ -285,13 +281,13 @@ std::vector<GoldenCase> makeCases() {
          }},
 
         // The oscillating charge.
-        {"chargeField.zCoordinate", T,
+        {"chargeField.zCoordinate",
          [] {
              Values out;
              for (double t : kTimes) out.insert(out.end(), {kCharge.zCoordinate(t), kCharge.zCoordinateNormalized(t)});
              return out;
          }},
-        {"chargeField.planar", T,
+        {"chargeField.planar",
          [] {
              return overTimesAndPoints([](double t, const Vec3& p) {
                  Values out;
@@ -302,7 +298,7 @@ std::vector<GoldenCase> makeCases() {
                  return out;
              });
          }},
-        {"chargeField.spatial", T,
+        {"chargeField.spatial",
          [] {
              return overTimesAndPoints([](double t, const Vec3& p) {
                  Values out;
@@ -311,7 +307,7 @@ std::vector<GoldenCase> makeCases() {
                  return out;
              });
          }},
-        {"projectedChargeFields", T,
+        {"projectedChargeFields",
          [] {
              const auto view = projected(std::numbers::pi / 6);
              Values out;
@@ -330,7 +326,7 @@ std::vector<GoldenCase> makeCases() {
          }},
 
         // Batches over grids and positions: the point queries' values, and their float narrowing.
-        {"fieldGrid.dipoleFields", T,
+        {"fieldGrid.dipoleFields",
          [field] {
              Values out;
              const Velora::PlaneGrid g = grid();
@@ -343,7 +339,7 @@ std::vector<GoldenCase> makeCases() {
              atPositions(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::normalizedMagneticField, 2.9));
              return out;
          }},
-        {"fieldGrid.dipoleAmplitudes", A,
+        {"fieldGrid.dipoleAmplitudes",
          [field] {
              Values out;
              const Velora::PlaneGrid g = grid();
@@ -354,7 +350,7 @@ std::vector<GoldenCase> makeCases() {
              atPositions(out, Velora::DipoleBatch(field, Velora::DipoleQuantity::magneticFieldAmplitude, 0.0));
              return out;
          }},
-        {"fieldGrid.charge", T,
+        {"fieldGrid.charge",
          [] {
              Values out;
              const Velora::PlaneGrid g = grid();
@@ -371,10 +367,8 @@ std::vector<GoldenCase> makeCases() {
              return out;
          }},
 
-        // The complete dipole. Its totals take the library's own sine and cosine, which is
-        // arithmetic below fastPhaseRange; the term split and the stream function take the C
-        // library's.
-        {"completeDipole.fields", A,
+        // The complete dipole: its totals, its term split and its stream function.
+        {"completeDipole.fields",
          [] {
              return overTimesAndPoints([](double t, const Vec3& p) {
                  Values out;
@@ -383,7 +377,7 @@ std::vector<GoldenCase> makeCases() {
                  return out;
              });
          }},
-        {"completeDipole.grid", A,
+        {"completeDipole.grid",
          [] {
              Values out;
              const Velora::PlaneGrid g = grid();
@@ -395,7 +389,7 @@ std::vector<GoldenCase> makeCases() {
                         Velora::GridPlane::xz(), g);
              return out;
          }},
-        {"completeDipole.terms", T,
+        {"completeDipole.terms",
          [] {
              return overTimesAndPoints([](double t, const Vec3& p) {
                  Values out;
@@ -407,13 +401,13 @@ std::vector<GoldenCase> makeCases() {
                  return out;
              });
          }},
-        {"completeDipole.streamFunction", T,
+        {"completeDipole.streamFunction",
          [] {
              return overTimesAndPoints([](double t, const Vec3& p) { return kComplete.streamFunction(Vec2{p[0], p[2]}, t); });
          }},
 
         // The exact field of the moving charge, through its retarded time.
-        {"retardedCharge.fields", T,
+        {"retardedCharge.fields",
          [] {
              return overTimesAndPoints([](double t, const Vec3& p) {
                  Values out;
@@ -426,7 +420,7 @@ std::vector<GoldenCase> makeCases() {
                  return out;
              });
          }},
-        {"retardedCharge.grid", T,
+        {"retardedCharge.grid",
          [] {
              Values out;
              const Velora::PlaneGrid g = grid();
@@ -439,22 +433,25 @@ std::vector<GoldenCase> makeCases() {
              return out;
          }},
 
-        // Field lines: the dipole's contours sampled, the charge's traced lines outlined.
-        {"fieldLines.dipole", T,
+        // Field lines: the dipole's contours sampled, the charge's traced lines outlined and sampled
+        // (the points between go through the tracer's step-size control).
+        {"fieldLines.dipole",
          [] {
              Velora::FieldLines lines;
              Velora::contourDipoleFieldLines(kComplete, 0.37, Velora::PlaneGrid{{-4.1, -3.9}, {0.2, 0.2}, 41, 40},
                                              Velora::DipoleFieldLineOptions{0.35, 6, 0.45}, lines);
              return sampled(lines);
          }},
-        {"fieldLines.charge", T,
+        {"fieldLines.charge",
          [] {
              Velora::ChargeFieldLineOptions o;
              o.xMin = -3.1, o.zMin = -2.9, o.xMax = 3.3, o.zMax = 2.7;
              o.seedCount = 6, o.seedRadius = 0.2, o.tolerance = 1e-6, o.maxStepsPerLine = 400;
              Velora::FieldLines lines;
              Velora::traceChargeFieldLines(kRetarded, 2.9, o, lines);
-             return tracedOutline(lines);
+             Values out = tracedOutline(lines);
+             add(out, sampled(lines));
+             return out;
          }},
     };
 }

@@ -7,14 +7,9 @@
 
 namespace VeloraGolden {
 
-// Whether a result is reached through +, −, ×, ÷ and √ alone, which IEEE 754 rounds the same way
-// everywhere, or also through the C library's sin or cos, which each platform implements itself.
-enum class Path { Arithmetic, Trigonometric };
-
 // One public operation on fixed inputs; `run` returns every double of its result in order.
 struct GoldenCase {
     std::string name;
-    Path path;
     std::function<std::vector<double>()> run;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -16,7 +15,6 @@
 namespace {
 
 using VeloraGolden::GoldenCase;
-using VeloraGolden::Path;
 
 // The platform this test was built for, by the runtime identifiers the package uses.
 constexpr const char* kPlatform =
@@ -35,33 +33,6 @@ constexpr const char* kPlatform =
 #else
     "other";
 #endif
-
-// Entries whose sin/cos path lies off linux-x64 on a platform, by the units in the last place
-// measured there (README, "Numerical fidelity"). Only Trigonometric cases may appear; every entry
-// not listed must match bit for bit.
-struct Allowance {
-    const char* platform;
-    const char* caseName;
-    std::size_t entry;
-    std::uint64_t ulps;
-};
-const std::vector<Allowance> kAllowances = {
-    // mingw-w64's sin (x87 fsin) reduces by a 66-bit π, so sin(π) is 1.2246063538223773e-16
-    // instead of 1.2246467991473532e-16: relative 3.3e-5 on the dipole axis, where the pattern's
-    // radius sin²θ is about 1e-32 (the 28th of 37 samples, polar angle −π).
-    {"win-x64", "api.plotIntensity", 54, 452429935770},
-    {"win-x64", "api.plotIntensity", 55, 361943948616},
-    // The same sin(π): the x of the traced charge lines' seed at angle π, 2.4492127076447546e-17
-    // instead of 2.4492935982947065e-17 (0.2 times sin(π)).
-    {"win-x64", "fieldLines.charge", 12, 262505167269},
-};
-
-std::uint64_t allowedUlps(const std::string& caseName, std::size_t entry) {
-    for (const Allowance& a : kAllowances) {
-        if (caseName == a.caseName && entry == a.entry && std::strcmp(kPlatform, a.platform) == 0) return a.ulps;
-    }
-    return 0;
-}
 
 // Distance in representable doubles; a differing NaN, or a NaN against a number, is infinitely far.
 std::uint64_t ulpDistance(std::uint64_t a, std::uint64_t b) {
@@ -95,20 +66,11 @@ TEST(GoldenTable, NamesEveryCaseOnceAndNothingElse) {
     EXPECT_EQ(found, table.size()) << "the golden file has cases the table no longer makes";
 }
 
-TEST(GoldenTable, AllowancesCoverOnlySinCosPaths) {
-    for (const Allowance& a : kAllowances) {
-        const auto& cases = VeloraGolden::goldenCases();
-        const auto c = std::find_if(cases.begin(), cases.end(), [&](const GoldenCase& g) { return g.name == a.caseName; });
-        ASSERT_NE(c, cases.end()) << a.caseName;
-        EXPECT_EQ(c->path, Path::Trigonometric) << a.caseName << " is pure arithmetic: it must match bit for bit";
-        EXPECT_GT(a.ulps, 0u) << a.caseName;
-    }
-}
-
 class GoldenResults : public testing::TestWithParam<std::size_t> {};
 
-// Arithmetic cases match bit for bit; sin/cos cases match within this platform's measured ulps.
-// The largest distance of each case is printed, so a new platform's figures can be read off.
+// Every entry matches linux-x64 bit for bit: every result is IEEE arithmetic over the library's
+// own sine and cosine. The largest distance of each case is printed, to read off how far a
+// differing platform lies.
 TEST_P(GoldenResults, MatchLinuxX64) {
     const GoldenCase& c = VeloraGolden::goldenCases()[GetParam()];
     const auto it = golden().find(c.name);
@@ -121,16 +83,11 @@ TEST_P(GoldenResults, MatchLinuxX64) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < actual.size(); ++i) {
         const std::uint64_t d = ulpDistance(VeloraGolden::bits(actual[i]), expected[i]);
-        const std::uint64_t allowed = c.path == Path::Arithmetic ? 0 : allowedUlps(c.name, i);
         worst = std::max(worst, d);
         differing += d != 0;
-        EXPECT_LE(d, allowed) << c.name << " entry " << i << ": " << actual[i] << " has bits " << std::hex
-                              << VeloraGolden::bits(actual[i]) << ", linux-x64 has " << expected[i] << std::dec
-                              << " (" << d << " ulps apart, " << allowed << " allowed)";
-        // An allowance that is no longer used would hide a change: it must be measured again.
-        if (allowed != 0) {
-            EXPECT_EQ(d, allowed) << c.name << " entry " << i << " no longer differs as measured";
-        }
+        EXPECT_EQ(d, 0u) << c.name << " entry " << i << ": " << actual[i] << " has bits " << std::hex
+                         << VeloraGolden::bits(actual[i]) << ", linux-x64 has " << expected[i] << std::dec << " ("
+                         << d << " ulps apart)";
     }
     std::printf("%s %s: %zu of %zu entries differ, at most %llu ulps\n", kPlatform, c.name.c_str(), differing,
                 actual.size(), static_cast<unsigned long long>(worst));

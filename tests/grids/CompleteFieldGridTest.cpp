@@ -15,6 +15,7 @@
 #include "grids/PlaneGrid.h"
 #include "math/Vector.h"
 #include "support/Bits.h"
+#include "support/ForcedSimdTarget.h"
 
 using namespace Velora;
 
@@ -83,30 +84,36 @@ TEST(CompleteFieldGrid, EntriesAreThePointQueriesRowByRow) {
     }
 }
 
-// Every component in either plane, against the point query in space.
+// Every component in either plane, against the point query in space, on every SIMD target.
 TEST(CompleteFieldGrid, EveryComponentInEitherPlaneIsThePointQueryInSpace) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const GridPlane plane : {GridPlane::xz(), GridPlane::xy(0.0), GridPlane::xy(-1.3), GridPlane::xy(nan)}) {
-        for (const bool electric : {true, false}) {
-            const auto dipoleValues = fill<double>(
-                CompleteDipoleBatch(dipole,
-                                    electric ? CompleteDipoleQuantity::electricField : CompleteDipoleQuantity::magneticField,
-                                    t),
-                plane, grid, 0, grid.rows);
-            const auto chargeValues = fill<double>(
-                RetardedChargeBatch(charge,
-                                    electric ? RetardedChargeQuantity::electricField : RetardedChargeQuantity::magneticField,
-                                    t),
-                plane, grid, 0, grid.rows);
-            for (std::uint32_t j = 0; j < grid.rows; ++j) {
-                for (std::uint32_t i = 0; i < grid.columns; ++i) {
-                    const std::size_t k = std::size_t{j} * grid.columns + i;
-                    const Vec3 pos = plane.position(grid.point(i, j));
-                    const Vec3 d = electric ? dipole.electricField(pos, t) : dipole.magneticField(pos, t);
-                    const Vec3 c = electric ? charge.electricField(t, pos) : charge.magneticField(t, pos);
-                    for (std::size_t a = 0; a < 3; ++a) {
-                        ASSERT_TRUE(sameBits(dipoleValues[3 * k + a], d[a])) << i << ", " << j;
-                        ASSERT_TRUE(sameBits(chargeValues[3 * k + a], c[a])) << i << ", " << j;
+    for (const Math::SimdTarget target : VeloraTest::supportedSimdTargets()) {
+        const VeloraTest::ForcedSimdTarget forced(target);
+        ASSERT_TRUE(forced.ok());
+        for (const GridPlane plane : {GridPlane::xz(), GridPlane::xy(0.0), GridPlane::xy(-1.3), GridPlane::xy(nan)}) {
+            for (const bool electric : {true, false}) {
+                const auto dipoleValues = fill<double>(
+                    CompleteDipoleBatch(dipole,
+                                        electric ? CompleteDipoleQuantity::electricField : CompleteDipoleQuantity::magneticField,
+                                        t),
+                    plane, grid, 0, grid.rows);
+                const auto chargeValues = fill<double>(
+                    RetardedChargeBatch(charge,
+                                        electric ? RetardedChargeQuantity::electricField : RetardedChargeQuantity::magneticField,
+                                        t),
+                    plane, grid, 0, grid.rows);
+                for (std::uint32_t j = 0; j < grid.rows; ++j) {
+                    for (std::uint32_t i = 0; i < grid.columns; ++i) {
+                        const std::size_t k = std::size_t{j} * grid.columns + i;
+                        const Vec3 pos = plane.position(grid.point(i, j));
+                        const Vec3 d = electric ? dipole.electricField(pos, t) : dipole.magneticField(pos, t);
+                        const Vec3 c = electric ? charge.electricField(t, pos) : charge.magneticField(t, pos);
+                        for (std::size_t a = 0; a < 3; ++a) {
+                            ASSERT_TRUE(sameBits(dipoleValues[3 * k + a], d[a]))
+                                << Math::simdTargetName(target) << " " << i << ", " << j;
+                            ASSERT_TRUE(sameBits(chargeValues[3 * k + a], c[a]))
+                                << Math::simdTargetName(target) << " " << i << ", " << j;
+                        }
                     }
                 }
             }
@@ -114,9 +121,9 @@ TEST(CompleteFieldGrid, EveryComponentInEitherPlaneIsThePointQueryInSpace) {
     }
 }
 
-// The dipole's runs whose phases reach fastPhaseRange (a late time, a far row) go through the
-// checked query; rows wider than a run mix both kinds.
-TEST(CompleteFieldGrid, DipoleRunsBeyondTheFastRangeAreStillThePointQueries) {
+// Runs of huge phases (far rows, wider than a run) and of overflowing ones, whose sines and
+// cosines need the large-argument reduction or are NaN, are still the point queries.
+TEST(CompleteFieldGrid, DipoleRunsOfHugeAndOverflowingPhasesAreStillThePointQueries) {
     const PlaneGrid farRows{Vec2{-1e16, -3.0}, Vec2{1.5e14, 1.0}, 150, 4};
     expectDipolePoints(farRows, 0, farRows.rows);
     const PlaneGrid overflowing{Vec2{1e308, 0.5}, Vec2{1e308, 0.0}, 70, 2};

@@ -16,6 +16,7 @@
 #include "grids/GridWalk.h"
 #include "grids/PlaneGrid.h"
 #include "support/Bits.h"
+#include "support/ForcedSimdTarget.h"
 
 using namespace Velora;
 using VeloraTest::bits;
@@ -130,30 +131,59 @@ std::vector<std::size_t> indices(std::size_t n) {
     return all;
 }
 
+// One batch over the whole grid, in double and float, against the point operation at every point.
+void expectDipoleGrid(const PlaneGrid& grid, const GridPlane& plane, DipoleQuantity quantity, double t,
+                      const std::string& label) {
+    const DipoleBatch batch(dipole, quantity, t);
+    const std::size_t n = batch.valuesPerPoint();
+    const auto points = static_cast<std::size_t>(grid.pointCount());
+    std::vector<double> values(points * n, -7.0);
+    std::vector<float> narrowed(points * n, -7.0f);
+    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(values)));
+    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(narrowed)));
+    const auto point = dipolePoint(quantity, t);
+    expectMatches(
+        values, narrowed, points, n, indices(n),
+        [&](std::size_t k) {
+            const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
+                                      static_cast<std::uint32_t>(k / grid.columns));
+            return point(plane.position(p));
+        },
+        label + ", quantity " + std::to_string(static_cast<int>(quantity)) + ", t " + std::to_string(t) + ", " +
+            std::to_string(grid.columns) + " columns, " +
+            (plane.isXZ() ? "XZ" : "XY at " + std::to_string(plane.height())));
+}
+
 TEST(FieldGrid, DipoleGridsRepeatThePointOperationsBitForBit) {
-    const GridPlane planes[] = {GridPlane::xz(), GridPlane::xy(0.0), GridPlane::xy(-1.5),
-                                      GridPlane::xy(nan)};
+    const GridPlane planes[] = {GridPlane::xz(), GridPlane::xy(0.0), GridPlane::xy(-1.5), GridPlane::xy(nan)};
     for (const PlaneGrid& grid : testGrids()) {
         for (const GridPlane& plane : planes) {
             for (const DipoleQuantity quantity : dipoleQuantities) {
-                for (const double t : {0.0, 2.75}) {
-                    const DipoleBatch batch(dipole, quantity, t);
-                    const std::size_t n = batch.valuesPerPoint();
-                    const auto points = static_cast<std::size_t>(grid.pointCount());
-                    std::vector<double> values(points * n, -7.0);
-                    std::vector<float> narrowed(points * n, -7.0f);
-                    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(values)));
-                    ASSERT_EQ(points, batch.overGrid(plane, grid, std::span(narrowed)));
-                    const auto point = dipolePoint(quantity, t);
-                    expectMatches(
-                        values, narrowed, points, n, indices(n),
-                        [&](std::size_t k) {
-                            const Vec2 p = grid.point(static_cast<std::uint32_t>(k % grid.columns),
-                                                      static_cast<std::uint32_t>(k / grid.columns));
-                            const Vec3 at = plane.isXZ() ? Vec3{p[0], 0.0, p[1]} : Vec3{p[0], p[1], plane.height()};
-                            return point(at);
-                        },
-                        "quantity " + std::to_string(static_cast<int>(quantity)) + ", t " + std::to_string(t));
+                for (const double t : {0.0, 2.75}) expectDipoleGrid(grid, plane, quantity, t, "active target");
+            }
+        }
+    }
+}
+
+// Every SIMD target's kernels against the point queries (the scalar oracle): every quantity in
+// both planes over rows of odd lengths and of more than one run, with phases large enough for the
+// sine's large-argument reduction, and rows of infinite and NaN points.
+TEST(FieldGrid, DipoleGridsOnEverySimdTargetAreThePointQueries) {
+    const PlaneGrid grids[] = {
+        {Vec2{-2.0, -1.0}, Vec2{0.0625, 0.375}, 1, 3},      {Vec2{-2.0, -1.0}, Vec2{0.0625, 0.375}, 3, 2},
+        {Vec2{-2.0, -1.0}, Vec2{0.0625, 0.375}, 63, 2},     {Vec2{-2.0, -1.0}, Vec2{0.0625, 0.375}, 65, 3},
+        {Vec2{-4.1, -3.3}, Vec2{0.05, 0.7}, 131, 5},        {Vec2{-3e9, 2e9}, Vec2{4.7e7, 1e8}, 129, 2},
+        {Vec2{-1.0, -1.0}, Vec2{inf, 0.5}, 70, 2},          {Vec2{nan, 0.5}, Vec2{0.1, 0.1}, 67, 2},
+        {Vec2{1e308, -1e308}, Vec2{1e308, 0.0}, 66, 2},
+    };
+    const GridPlane planes[] = {GridPlane::xz(), GridPlane::xy(0.0), GridPlane::xy(-1.5), GridPlane::xy(inf)};
+    for (const Math::SimdTarget target : VeloraTest::supportedSimdTargets()) {
+        const VeloraTest::ForcedSimdTarget forced(target);
+        ASSERT_TRUE(forced.ok());
+        for (const PlaneGrid& grid : grids) {
+            for (const GridPlane& plane : planes) {
+                for (const DipoleQuantity quantity : dipoleQuantities) {
+                    expectDipoleGrid(grid, plane, quantity, 2.75, Math::simdTargetName(target));
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/SinCos.h"
 #include "math/ZRotation.h"
 
 using Velora::Vec2;
@@ -19,7 +20,7 @@ TEST(ZRotation, ZeroAngleKeepsTheVector) {
 
 TEST(ZRotation, QuarterTurnLeavesTheCosineResidue) {
     const Vec2 v = ZRotation(halfPi).apply(Vec2{1.0, 0.0});
-    EXPECT_EQ(v[0], std::cos(halfPi));
+    EXPECT_EQ(v[0], Math::cos(halfPi));
     EXPECT_NE(v[0], 0.0);
     EXPECT_NEAR(v[0], 6.123233995736766e-17, 1e-30);
     EXPECT_EQ(v[1], 1.0);
@@ -48,7 +49,7 @@ TEST(ZRotation, ApplyFollowsTheWrittenFormula) {
     const double angle = 0.7;
     const ZRotation r(angle);
     const Vec2 v{0.3, -1.9};
-    const double c = std::cos(angle), s = std::sin(angle);
+    const double c = Math::cos(angle), s = Math::sin(angle);
     const Vec2 w = r.apply(v);
     EXPECT_EQ(w[0], v[0] * c - s * v[1]);
     EXPECT_EQ(w[1], v[1] * c + s * v[0]);

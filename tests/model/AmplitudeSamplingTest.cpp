@@ -14,6 +14,7 @@
 #include "model/EMField.h"
 #include "model/kernel/XZPlaneKernel.h"
 #include "support/Bits.h"
+#include "support/ForcedSimdTarget.h"
 
 using Velora::EMField;
 using Velora::Vec2;
@@ -155,31 +156,18 @@ TEST(AmplitudeSamplingErrors, IndexStepZeroIsRejectedByName) {
 
 namespace Kernel = Velora::XZPlaneKernel;
 
-// The paths this processor runs: the scalar one always, SSE2 on x86-64, AVX2 where present.
-std::vector<Kernel::Path> runnablePaths() {
-    std::vector<Kernel::Path> paths{Kernel::Path::scalar};
-    if (Kernel::bestPath() != Kernel::Path::scalar) paths.push_back(Kernel::Path::sse2);
-    if (Kernel::bestPath() == Kernel::Path::avx2) paths.push_back(Kernel::Path::avx2);
-    return paths;
-}
+// Every SIMD target this processor runs, each forced in turn: the frame takes the scalar path, SSE2
+// on x86-64, and AVX2 for AVX2 and AVX-512.
+using VeloraTest::supportedSimdTargets;
 
-const char* nameOf(Kernel::Path path) {
-    switch (path) {
-        case Kernel::Path::scalar: return "scalar";
-        case Kernel::Path::sse2: return "SSE2";
-        case Kernel::Path::avx2: return "AVX2";
-    }
-    return "?";
-}
-
-class ForcedPath {
+class ForcedPath : public VeloraTest::ForcedSimdTarget {
 public:
-    explicit ForcedPath(Kernel::Path path) { Kernel::forcePath(path); }
-    ~ForcedPath() { Kernel::resetPath(); }
-    ForcedPath(const ForcedPath&) = delete;
-    ForcedPath& operator=(const ForcedPath&) = delete;
+    explicit ForcedPath(Math::SimdTarget path) : ForcedSimdTarget(path) { EXPECT_TRUE(ok()); }
 };
 
+const char* nameOf(Math::SimdTarget path) { return Math::simdTargetName(path); }
+
+using VeloraTest::sameBits;
 
 struct XZMaps {
     std::vector<Vec2> line, electric, origins;
@@ -236,7 +224,7 @@ std::vector<Vec2> awkwardLine(std::size_t extra) {
 TEST(FrameKernel, EveryPathWritesTheSampledListsBitForBit) {
     const EMField fields[] = {field, EMField{WaveData{1.0, 1.0, 1.0}}, EMField{WaveData{0.0, 3.0, -2.0}},
                               EMField{WaveData{1e-200, 1e200, 1.0}}};
-    for (const Kernel::Path path : runnablePaths()) {
+    for (const Math::SimdTarget path : supportedSimdTargets()) {
         const ForcedPath forced(path);
         for (std::size_t f = 0; f < std::size(fields); ++f) {
             for (const std::size_t extra : {0u, 1u, 2u, 3u, 5u, 1000u}) {
@@ -251,7 +239,7 @@ TEST(FrameKernel, EveryPathWritesTheSampledListsBitForBit) {
 
 // Through EMField, walking the arc: the line is the generator's, the maps the sampled lists'.
 TEST(FrameKernel, EveryPathWalksTheGeneratorsArc) {
-    for (const Kernel::Path path : runnablePaths()) {
+    for (const Math::SimdTarget path : supportedSimdTargets()) {
         const ForcedPath forced(path);
         for (const bool phase : {true, false}) {
             const auto generator = phase ? &EMField::calculatePhaseLineQuarter : &EMField::calculateIntensityLineQuarter;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 #include "model/ChargeField.h"
 #include "support/Bits.h"
@@ -97,7 +98,7 @@ TEST_P(PlanarMagneticSide, SignFollowsSideAndCharge) {
         EXPECT_GT(b * c.expectedSign, 0.0) << b;
         // The size carries |x|: it has the charge's sign whichever side the point is on.
         EXPECT_GT(amplitude * c.charge, 0.0) << amplitude;
-        EXPECT_DOUBLE_EQ(std::abs(b), std::abs(amplitude) * std::sin(1.9 * t));
+        EXPECT_DOUBLE_EQ(std::abs(b), std::abs(amplitude) * Math::sin(1.9 * t));
     }
     // The 3-D field at (x, 0, z) has the opposite sign to the planar scalar.
     const double by = field.magneticField(t, Vec3{c.x, 0.0, z})[1];
@@ -148,7 +149,7 @@ protected:
 
 // The Coulomb direction field R/|R|³ of the charge at time t, built independently of the class.
 Vec3 coulombDirection(const Config& c, double t) {
-    const double zc = c.amplitude * std::cos(c.frequency * t);
+    const double zc = c.amplitude * Math::cos(c.frequency * t);
     const double rx = c.pos[0], ry = c.pos[1], rz = c.pos[2] - zc;
     const double r = std::sqrt(rx * rx + ry * ry + rz * rz);
     const double r3 = r * r * r;
@@ -238,22 +239,22 @@ TEST_P(ChargeFieldConfig, RoundsAsWritten) {
     const double x = c.pos[0], y = c.pos[1], z = c.pos[2];
     const ChargeField f = field();
 
-    const double d = z - std::cos(w * t) * a;
+    const double d = z - Math::cos(w * t) * a;
     const double r = std::sqrt(d * d + x * x);
     const double amplitude = (((std::abs(x) * q) * a) * w) / ((r * r) * r);
     EXPECT_EQ(bits(f.magneticFieldAmplitude(t, x, z)), bits(amplitude));
-    EXPECT_EQ(bits(f.magneticField(t, x, z)), bits(amplitude * std::sin(w * t) * (x > 0.0 ? 1.0 : -1.0)));
+    EXPECT_EQ(bits(f.magneticField(t, x, z)), bits(amplitude * Math::sin(w * t) * (x > 0.0 ? 1.0 : -1.0)));
     const Vec2 e = f.electricField(t, x, z);
     EXPECT_EQ(bits(e[0]), bits((q * x) / ((r * r) * r)));
     EXPECT_EQ(bits(e[1]), bits((q * d) / ((r * r) * r)));
 
-    const double rz = z - std::cos(t * w) * a;
+    const double rz = z - Math::cos(t * w) * a;
     const double r2 = (rz * rz + y * y) + x * x;
-    const double kd = (1.0 / ((std::sqrt(r2) * r2) * r2)) * (std::sin(t * w) * (a * w));
+    const double kd = (1.0 / ((std::sqrt(r2) * r2) * r2)) * (Math::sin(t * w) * (a * w));
     expectSameBits(f.electricFieldDerivative(t, c.pos),
                    Vec3{((x * -3.0) * rz) * kd, ((y * -3.0) * rz) * kd, (r2 - (rz * 3.0) * rz) * kd});
 
-    const double kb = (1.0 / (std::sqrt(r2) * r2)) * (std::sin(w * t) * ((a * w) * q));
+    const double kb = (1.0 / (std::sqrt(r2) * r2)) * (Math::sin(w * t) * ((a * w) * q));
     expectSameBits(f.magneticField(t, c.pos), Vec3{y * kb, (-x) * kb, kb * 0.0});
 }
 
@@ -307,13 +308,13 @@ TEST(ChargeFieldAtTimeZero, ChargeAtTopButSizeStillNonZero) {
 
 TEST(ChargeFieldPosition, FollowsCosineOfThePhase) {
     const ChargeField field{1.0, 2.5, 1.3};
-    EXPECT_EQ(bits(field.zCoordinate(0.7)), bits(std::cos(1.3 * 0.7) * 2.5));
-    EXPECT_EQ(bits(field.zCoordinateNormalized(0.7)), bits(std::cos(1.3 * 0.7)));
+    EXPECT_EQ(bits(field.zCoordinate(0.7)), bits(Math::cos(1.3 * 0.7) * 2.5));
+    EXPECT_EQ(bits(field.zCoordinateNormalized(0.7)), bits(Math::cos(1.3 * 0.7)));
     EXPECT_DOUBLE_EQ(field.zCoordinate(std::acos(-1.0) / 1.3), -2.5);
 
     const ChargeField still{1.0, 0.0, 1.3};
     EXPECT_EQ(still.zCoordinate(0.7), 0.0);
-    EXPECT_EQ(bits(still.zCoordinateNormalized(0.7)), bits(std::cos(1.3 * 0.7)));
+    EXPECT_EQ(bits(still.zCoordinateNormalized(0.7)), bits(Math::cos(1.3 * 0.7)));
 }
 
 TEST(ChargeFieldOnAxis, NoMagneticFieldAndAxialDerivative) {
@@ -331,7 +332,7 @@ TEST(ChargeFieldOnAxis, NoMagneticFieldAndAxialDerivative) {
     const Vec3 d = field.electricFieldDerivative(t, Vec3{0.0, 0.0, z});
     EXPECT_EQ(d[0], 0.0);
     EXPECT_EQ(d[1], 0.0);
-    EXPECT_DOUBLE_EQ(d[2], -2.0 * 0.8 * 1.6 * std::sin(1.6 * t) / (distance * distance * distance));
+    EXPECT_DOUBLE_EQ(d[2], -2.0 * 0.8 * 1.6 * Math::sin(1.6 * t) / (distance * distance * distance));
 }
 
 // ---------------------------------------------------------------------------------------------

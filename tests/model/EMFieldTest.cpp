@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 #include "model/EMField.h"
 #include "support/Bits.h"
@@ -100,19 +101,19 @@ TEST(EMFieldRounding, ResultsMatchTheWrittenOrderBitForBit) {
         EXPECT_EQ(bits(e[0]), bits(-(x * z) * k));
         EXPECT_EQ(bits(e[1]), bits(-(y * z) * k));
         EXPECT_EQ(bits(e[2]), bits((yy + xx) * k));
-        const double f = std::cos((t - std::sqrt((y * y + z * z) + x * x) / c) * w);
+        const double f = Math::cos((t - std::sqrt((y * y + z * z) + x * x) / c) * w);
         EXPECT_EQ(bits(field.electricField(pos, t)[2]), bits(((yy + xx) * k) * f));
     }
     {
         const double yy = y * y, xx = x * x, r2 = (z * z + yy) + xx;
-        const double f = std::cos((t - std::sqrt(r2) / c) * w);
+        const double f = Math::cos((t - std::sqrt(r2) / c) * w);
         const Vec3 n = field.normalizedElectricField(pos, t);
         EXPECT_EQ(bits(n[0]), bits((-(z * x) / r2) * f));
         EXPECT_EQ(bits(n[2]), bits(((xx + yy) / r2) * f));
     }
     {
         const double r = std::sqrt((z * z + y * y) + x * x);
-        const double f = std::cos((t - r / c) * w);
+        const double f = Math::cos((t - r / c) * w);
         const Vec3 n = field.normalizedMagneticField(pos, t);
         EXPECT_EQ(bits(n[0]), bits((y / r) * f));
         EXPECT_EQ(bits(n[1]), bits(((-x) / r) * f));
@@ -157,8 +158,8 @@ TEST_P(IntensityOnEqualIntensityLine, PointAtTwoRSinThetaHasThatIntensity) {
     const EMField field{c.wave};
     const double radius = field.getRadiusForIntensity(c.intensity);
     for (const double theta : {0.2, 0.7, pi / 2, 2.4}) {
-        const double r = 2.0 * radius * std::sin(theta);
-        const Vec3 pos{r * std::sin(theta), 0.0, r * std::cos(theta)};
+        const double r = 2.0 * radius * Math::sin(theta);
+        const Vec3 pos{r * Math::sin(theta), 0.0, r * Math::cos(theta)};
         EXPECT_NEAR(field.getIntensity(pos) / c.intensity, 1.0, 1e-13) << "theta " << theta;
         const double half = 0.5 * squaredLength(field.electricFieldAmplitude(pos));
         EXPECT_NEAR(half / c.intensity, 1.0, 1e-13);

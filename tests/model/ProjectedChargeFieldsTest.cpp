@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "math/SinCos.h"
 #include "math/Vector.h"
 #include "model/ChargeField.h"
 #include "model/ProjectedChargeFields.h"
@@ -28,7 +29,7 @@ TEST(ProjectedChargeFieldsAxes, DrawingDirectionsAtASixthOfPi) {
     expectSameBits(view.xAxisDirection(), Vec2{1.0, 0.0});
     expectSameBits(view.yAxisDirection(), Vec2{0.0, 1.0});
     const Vec2 z = view.zAxisDirection();
-    expectSameBits(z, Vec2{-std::cos(sixthPi), -std::sin(sixthPi)});
+    expectSameBits(z, Vec2{-Math::cos(sixthPi), -Math::sin(sixthPi)});
     EXPECT_NEAR(z[0], -std::sqrt(3.0) / 2.0, 1e-15);
     EXPECT_NEAR(z[1], -0.5, 1e-15);
     expectSameBits(view.centerOffset(), Vec2{120.0, 80.0});
@@ -50,8 +51,8 @@ TEST(ProjectedChargeFieldsProjection, ObservationPointIsDrawnAtTheCentre) {
     ProjectedChargeFields view{1.0, 1.0, 1.0, 50.0, -20.0, sixthPi};
     view.setObservationPoint(3.0, -1.5, 2.0);
     const Vec2 p = view.getObservationPoint();
-    EXPECT_NEAR(p[0], 50.0 + 3.0 - std::cos(sixthPi) * 2.0, 1e-13);
-    EXPECT_NEAR(p[1], -20.0 + -1.5 - std::sin(sixthPi) * 2.0, 1e-13);
+    EXPECT_NEAR(p[0], 50.0 + 3.0 - Math::cos(sixthPi) * 2.0, 1e-13);
+    EXPECT_NEAR(p[1], -20.0 + -1.5 - Math::sin(sixthPi) * 2.0, 1e-13);
     // Setting the point again replaces it as a whole.
     view.setObservationPoint(0.0, 0.0, 0.0);
     expectSameBits(view.getObservationPoint(), Vec2{50.0, -20.0});

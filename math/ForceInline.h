@@ -1,0 +1,12 @@
+#pragma once
+
+// Inlines a small helper of a hot loop whatever the optimisation level: at -O2 GCC leaves
+// vector-register helpers out of line, and passing their lanes through memory costs the loop
+// most of its speed.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELORA_FORCE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define VELORA_FORCE_INLINE __forceinline
+#else
+#define VELORA_FORCE_INLINE inline
+#endif
