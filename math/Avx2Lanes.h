@@ -44,15 +44,15 @@ struct Avx2Lanes {
     }
     friend void gatherTable(Avx2Lanes index, Avx2Lanes& sinHi, Avx2Lanes& sinLo, Avx2Lanes& cosHi,
                             Avx2Lanes& cosLo) {
-        const __m128i i = _mm256_cvttpd_epi32(index.v);
+        // Sixteen plain loads, not four vgatherdpd: measured 12 % faster overall on AMD EPYC.
+        alignas(16) int i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm256_cvttpd_epi32(index.v));
         const SinCosTable::Entries& t = SinCosTable::entries;
-        // The masked form with a defined source: GCC 12 warns that the plain one reads an undefined one.
-        const __m256d zero = _mm256_setzero_pd();
-        const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-        sinHi = _mm256_mask_i32gather_pd(zero, t.sinHi, i, all, 8);
-        sinLo = _mm256_mask_i32gather_pd(zero, t.sinLo, i, all, 8);
-        cosHi = _mm256_mask_i32gather_pd(zero, t.cosHi, i, all, 8);
-        cosLo = _mm256_mask_i32gather_pd(zero, t.cosLo, i, all, 8);
+        const auto row = [&](const double* part) { return _mm256_setr_pd(part[i[0]], part[i[1]], part[i[2]], part[i[3]]); };
+        sinHi = row(t.sinHi);
+        sinLo = row(t.sinLo);
+        cosHi = row(t.cosHi);
+        cosLo = row(t.cosLo);
     }
 };
 

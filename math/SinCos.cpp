@@ -38,8 +38,7 @@ double one(double x, double ax) noexcept {
     double hi = 0.0;
     double lo = 0.0;
     Kernel::ofR(parts, select(useCos, parts.cosA, parts.sinA), select(useCos, parts.cosALo, parts.sinALo),
-                select(useCos, parts.sinA, parts.cosA), select(useCos, parts.sinALo, parts.cosALo),
-                select(useCos, -1.0, 1.0), hi, lo);
+                select(useCos, 0.0 - parts.sinA, parts.cosA), select(useCos, 0.0 - parts.sinALo, parts.cosALo), hi, lo);
     if (!Kernel::decided(hi, lo)) {
         const SinCos exact = ExactSinCos::sinCos(x);
         return wantSin ? exact.sin : exact.cos;

@@ -16,34 +16,42 @@
 //  1. |x| = k·π/2 + r, |r| ≤ π/4 (+2^-32), r = rh + rl a double-double (Cody and Waite, "Software
 //     Manual for the Elementary Functions", 1980, with π/2 in four pieces; Payne–Hanek beyond 2^20).
 //  2. r = a + z with a = i/512 from the table (sin a, cos a to 2^-106) and |z| ≤ 2^-10.
-//  3. sin z = z + z³·P(z²) with z in double-double and the small polynomial in double; cos z - 1 =
-//     -z²/2 + z⁴·Q(z²) in a single double (it is below 2^-21, so its rounding is below 2^-74).
+//  3. sin z = z + z³·P(z²) with z = zh + zl and the small polynomial in double; cos z - 1 = -z²/2 +
+//     z⁴·Q(z²) in a single double (it is below 2^-21, so its rounding is below 2^-74).
 //  4. sin r = sin a + (cos a·sin z + sin a·(cos z - 1)), cos r = cos a + (cos a·(cos z - 1) -
-//     sin a·sin z): the products with sin z in double-double, those with cos z - 1 in double.
+//     sin a·sin z). The product q·sin z (q = cos a or -sin a) needs one exact product only: with
+//     Veltkamp's halves q = q1 + q2 and zh = z1 + z2 (26 bits each), q1·z1 is exact and all the rest
+//     of q·sin z is below 2^-22.4 of it, so doubles carry it. No fused multiply-add anywhere.
 //  5. Ziv's rounding test on hi + lo with the error bound below; undecided lanes go to the exact path.
 //
 // Error bound (relative to the result y; 2^-53 per rounding):
-//  - reduction, |x| ≤ 2^20: k·P1, k·P2, k·P3 are exact (P1…P3 have ≤ 32 bits, |k| < 2^20), x - k·P1
-//    is exact, the two TwoSums are exact; the low sum (ea + eb) - k·P4 adds ≤ 2^-104·|r| + 2^-136 and
-//    π/2 - (P1 + P2 + P3 + P4) < 2^-160 adds |k|·2^-160 < 2^-140. Beyond 2^20 the exact reduction is
-//    within 2^-105·|r|. So |rh + rl - r| ≤ 2^-103·|r| + 2^-135.
-//  - table: 2^-106 relative per entry. z = rh - a is exact (Sterbenz, or a = 0); the TwoSum with rl
-//    leaves |zl| ≤ 2^-53·|zh|.
-//  - sin z: the tail zh·(p·P(p)) ≈ -z³/6 has |tail| ≤ 2^-22.58·|z| and ≤ 5 roundings plus the
-//    constants' (< 2^-50.7 relative): ≤ 2^-73.3·|z|; the zl·(-z²/2) term and two additions:
-//    ≤ 2^-74.5·|z|; dropping z⁹/9!: ≤ 2^-98·|z|. So sin z is within 2^-72.7·|z|.
+//  - reduction, |x| ≤ 2^20 (so |k| < 2^19.4): k·P1, k·P2, k·P3 are exact (P1…P3 have ≤ 32 bits),
+//    x - k·P1 is exact, u + ul = k·P2 + k·P3 by FastTwoSum (|k·P2| ≥ |k·P3|) and b + eb = t1 - u by
+//    TwoSum are exact. |ul| ≤ 2^-68, |eb| ≤ 2^-53·|b|, |k·P4| ≤ 2^-83.8, so the low sum
+//    (eb - ul) - k·P4 adds ≤ 2^-105·|b| + 2^-119.8; π/2 - (P1 + P2 + P3 + P4) < 2^-160 adds < 2^-140;
+//    the pair (b, low) is returned as it is. Beyond 2^20 the exact reduction is within 2^-105·|r|.
+//    So |rh + rl - r| ≤ 2^-103·|r| + 2^-119, which reaches y at most the same (|r| ≤ 1.13·|y|).
+//  - table: 2^-106 relative per entry. i = round(512·rh), so |rh - a| ≤ 2^-10, and z = rh - a is
+//    exact (Sterbenz, or a = 0); the TwoSum with rl is exact and leaves |zl| ≤ 2^-53·|zh|, with
+//    |z| ≤ 2^-10 + 2^-51 (rl's size), which changes none of the margins below. The splits are exact: |z2| ≤ 2^-27·|zh|, |q2| ≤ 2^-27·|q|.
+//  - sin z - zh = z2 + zl·(1 - z²/2) + tail: the tail (zh·p)·P(p) ≈ -z³/6 is ≤ 2^-22.58·|z| with
+//    ≤ 6.1 roundings' worth of relative error including the constants' (≤ 2^-50.4): ≤ 2^-73·|z|;
+//    zLow rounds at ≤ 2^-80·|z|, zLow + tail at ≤ 2^-75.5·|z|; dropping z⁹/9!, zl·z⁴/24 and zl²:
+//    ≤ 2^-97·|z|. So w = fl(zLow + tail) is within 2^-72.7·|z| of sin z - z1.
+//  - q·sin z = q1·z1 + mLo: q·w rounds at ≤ 2^-75.5·|q·z|, q2·z1 + qLo·z at ≤ 2^-79, the sum mLo
+//    (≤ 2^-22.4·|q·z|) at ≤ 2^-75.4, and qLo·w is dropped: ≤ 2^-75.5. With w's error:
+//    m + mLo is within 2^-72.7 + 3·2^-75.5 + 2^-75.4 + 2^-79 < 2^-72·|q·z| of q·sin z.
 //  - cos z - 1 (c, |c| ≤ 2^-21): p = fl(zh²), the sum and the halving's input each err ≤ 2^-53
 //    relative, zh·zl carries the cross term, z⁴·Q is ≤ 2^-44.6 with error ≤ 2^-97, dropping z⁸/8!
-//    ≤ 2^-95: c is within 2^-51·|c| ≤ 2^-72.
-//  - step 4, sin: the double-double product cos a·sin z errs 2^-102 relative; sin a·c in double errs
-//    ≤ (2^-72 + 2^-74 rounding + 2^-74 from dropping sin a's low part)·|sin a| ≤ 2^-71.6·|sin a|; the
-//    low sum rounds once at the scale of sin a·c: ≤ 2^-73·|y|. For i ≠ 0, |y| ≥ |sin a|/2 and
-//    |cos a·z| ≤ |y|, so sin r is within 2^-72.7 + 2^-70.6 + 2^-73 < 2^-70 of |y|; for i = 0 the
-//    steps add nothing to sin z.
-//  - step 4, cos: |y| ≥ 0.7, cos a·c errs ≤ 2^-71.6, sin a·sin z ≤ 2^-80, the low sum ≤ 2^-73: within
-//    2^-70.9·|y|.
-//  Sum: |hi + lo - y| ≤ 2^-70·|y| + 2^-135 (the reduction's absolute part passes through with a
-//  factor ≤ 1). The test uses eps = 2^-69·|hi| + 2^-130, over twice that.
+//    ≤ 2^-95: c is within 2^-51·|c| ≤ 2^-72. p·c then errs ≤ (2^-72 + 2^-74 rounding + 2^-74 from
+//    dropping p's low part)·|p| ≤ 2^-71.6·|p|.
+//  - the sum: p + m = s1 + e1 exactly by FastTwoSum (|p| ≥ |m|, see ofR); ((e1 + pLo) + p·c) + mLo
+//    rounds at ≤ 2^-105·|p|, 2^-74·|p|, and 2^-74·|p| + 2^-75.4·|q·z|; the last FastTwoSum is exact.
+//  - sin r: for i ≠ 0, |y| ≥ |sin a|/2 and |cos a·z| ≤ |y|; for i = 0, p = 0 and |q·z| = |z| ≤
+//    (1 + 2^-21)·|y|. Within 2^-72·|y| + 2·(2^-71.6 + 2^-73)·|y| + table and reduction < 2^-69.7·|y|.
+//  - cos r: |y| ≥ 0.7, so |p| ≤ 1.43·|y| and |q·z| ≤ 2^-10.4·|y|: within 2^-70.6·|y|.
+//  Sum: |hi + lo - y| ≤ 2^-69.7·|y| + 2^-119. The test uses eps = 2^-68·|hi| + 2^-117, over twice
+//  that; a result below about 2^-63 in magnitude therefore always goes to the exact path.
 namespace Math::Lanes {
 
 template <class V>
@@ -56,7 +64,7 @@ struct SinCosKernel {
 
     struct Reduced {
         V k;  // multiple of π/2, integer valued
-        V rh, rl;
+        V rh, rl;  // r = rh + rl, |rl| ≤ 2^-52·|rh| + 2^-67 (not renormalised: prepare() does that)
     };
 
     // Rounds to the nearest integer: exact for |v| < 2^51.
@@ -70,20 +78,24 @@ struct SinCosKernel {
         using namespace DoubleDouble;
         const V k = roundToInteger(ax * V(0x1.45f306dc9c883p-1));  // 2/π
         const V t1 = ax - k * V(0x1.921fb54400000p+0);
-        V a, ea, b, eb;
-        twoSum(t1, V(0.0) - k * V(0x1.0b4611a600000p-34), a, ea);
-        twoSum(a, V(0.0) - k * V(0x1.3198a2e000000p-69), b, eb);
-        const V low = (ea + eb) - k * V(0x1.b839a252049c1p-104);
+        // k·(P2 + P3) as u + ul beside t1, so only one TwoSum lies on the chain from t1.
+        V u, ul, b, eb;
+        fastTwoSum(k * V(0x1.0b4611a600000p-34), k * V(0x1.3198a2e000000p-69), u, ul);
+        twoSum(t1, V(0.0) - u, b, eb);
+        const V low = (eb - ul) - k * V(0x1.b839a252049c1p-104);
         Reduced r;
         r.k = k;
-        twoSum(b, low, r.rh, r.rl);
+        r.rh = b;
+        r.rl = low;
         return r;
     }
 
     // The pieces both sin r and cos r are built from.
     struct Parts {
         V sinA, sinALo, cosA, cosALo;  // table
-        V sinZ, sinZLo;                // sin z
+        V z, z1;                       // z = rh - a, and its Veltkamp high half
+        V zLow;                        // z2 = z - z1 plus zl's share of sin z: zl·(1 - z²/2)
+        V sinTail;                     // sin z - z - zl·(1 - z²/2) ≈ -z³/6
         V cosZm1;                      // cos z - 1
     };
 
@@ -92,37 +104,53 @@ struct SinCosKernel {
         const V i = roundToInteger(rh * V(512.0));
         Parts t;
         gatherTable(i + V(double(SinCosTable::halfCount)), t.sinA, t.sinALo, t.cosA, t.cosALo);
-        V zh, zl;
-        twoSum(rh - i * V(SinCosTable::step), rl, zh, zl);
+        // rh - a is exact: a = 0, or |a| ≥ 2^-9 and |rh - a| ≤ 2^-10 ≤ |a|/2 (Sterbenz). One TwoSum
+        // with rl both renormalises the reduction's pair and gives z; i comes from rh alone, so the
+        // table lookup need not wait for that sum.
+        V zl, z2;
+        twoSum(rh - i * V(SinCosTable::step), rl, t.z, zl);
+        const V zh = t.z;
         const V p = zh * zh;
-        // sin z = z - z³/6 + z⁵/120 - z⁷/5040, with sin(zh + zl) ≈ sin zh + zl·(1 - zh²/2).
-        const V sinTail = zh * (p * (V(-0x1.5555555555555p-3) + p * (V(0x1.1111111111111p-7) + p * V(-0x1.a01a01a01a01ap-13))));
-        fastTwoSum(zh, zl + (sinTail - (zl * p) * V(0.5)), t.sinZ, t.sinZLo);
+        const V p2 = p * p;
+        // sin z = z - z³/6 + z⁵/120 - z⁷/5040 (Estrin's order: a shorter chain than Horner's), with
+        // sin(zh + zl) ≈ sin zh + zl·(1 - zh²/2). Beyond zh all of it stays in doubles: it only
+        // ever meets products that are exact in z1.
+        t.sinTail = (zh * p) * ((V(-0x1.5555555555555p-3) + p * V(0x1.1111111111111p-7)) + p2 * V(-0x1.a01a01a01a01ap-13));
+        split(zh, t.z1, z2);
+        t.zLow = z2 + (zl - (zl * p) * V(0.5));
         // cos z - 1 = -z²/2 + z⁴/24 - z⁶/720, z²/2 = zh²/2 + zh·zl to the precision kept.
-        t.cosZm1 = (p * p) * (V(0x1.5555555555555p-5) + p * V(-0x1.6c16c16c16c17p-10)) - (p * V(0.5) + zh * zl);
+        t.cosZm1 = p2 * (V(0x1.5555555555555p-5) + p * V(-0x1.6c16c16c16c17p-10)) - (p * V(0.5) + zh * zl);
         return t;
     }
 
-    // Both results have one shape, p + (p·(cos z - 1) + sign·q·sin z): sin r with p = sin a,
-    // q = cos a, sign = 1; cos r with p = cos a, q = sin a, sign = -1 (a sign change is exact).
-    static void ofR(const Parts& t, V p, V pLo, V q, V qLo, V sign, V& hi, V& lo) {
+    // Both results have one shape, p + (p·(cos z - 1) + q·sin z): sin r with p = sin a, q = cos a;
+    // cos r with p = cos a, q = -sin a (the caller negates, which is exact). q·sin z = q1·z1 +
+    // ((q2·z1 + qLo·z) + q·(zLow + sinTail)) with q = q1 + q2 split like z: q1·z1 has 26 × 26 bits
+    // and is exact, the rest is at most 2^-22.4 of it and needs only doubles. The polynomial enters
+    // last, so its chain overlaps the exact product's.
+    static void ofR(const Parts& t, V p, V pLo, V q, V qLo, V& hi, V& lo) {
         using namespace DoubleDouble;
-        V qh, ql, s1, e1;
-        twoProduct(q, t.sinZ, qh, ql);
-        ql = ql + (q * t.sinZLo + qLo * t.sinZ);
-        twoSum(p, sign * qh, s1, e1);
-        fastTwoSum(s1, p * t.cosZm1 + ((e1 + pLo) + sign * ql), hi, lo);
+        V q1, q2, s1, e1;
+        split(q, q1, q2);
+        const V m = q1 * t.z1;
+        const V mLo = (q2 * t.z1 + qLo * t.z) + q * (t.zLow + t.sinTail);
+        // |p| ≥ |m|: sin(2^-9) > 2^-10·(1 + 2^-25) for sin r with a ≠ 0, p = 0 for a = 0, and
+        // cos a > 0.7 > sin a·2^-10 for cos r. So FastTwoSum is exact.
+        fastTwoSum(p, m, s1, e1);
+        fastTwoSum(s1, ((e1 + pLo) + p * t.cosZm1) + mLo, hi, lo);
     }
 
-    static void sinOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.sinA, t.sinALo, t.cosA, t.cosALo, V(1.0), hi, lo); }
-    static void cosOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.cosA, t.cosALo, t.sinA, t.sinALo, V(-1.0), hi, lo); }
+    static void sinOfR(const Parts& t, V& hi, V& lo) { ofR(t, t.sinA, t.sinALo, t.cosA, t.cosALo, hi, lo); }
+    static void cosOfR(const Parts& t, V& hi, V& lo) {
+        ofR(t, t.cosA, t.cosALo, V(0.0) - t.sinA, V(0.0) - t.sinALo, hi, lo);
+    }
 
     // Ziv's test: true when hi is the correctly rounded value of every y with |y - (hi + lo)| ≤ the
     // bound above. hi is nearest to hi + lo, so it suffices that |lo| + eps stays below half the gap
     // to the neighbour on lo's side: 2^(e-53) for hi in ±[2^e, 2^(e+1)), or 2^(e-54) below a power
     // of two, which is taken on both sides there.
     static auto decided(V hi, V lo) {
-        const V eps = absOf(hi) * V(0x1p-69) + V(0x1p-130);
+        const V eps = absOf(hi) * V(0x1p-68) + V(0x1p-117);
         const V binade = binadeOf(hi);
         const V halfGap = select(absOf(hi) == binade, binade * V(0x1p-54), binade * V(0x1p-53));
         return absOf(lo) + eps < halfGap;

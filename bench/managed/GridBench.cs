@@ -37,7 +37,7 @@ internal static class GridBench
             return 2;
         }
         int points = (int)Grid.PointCount;
-        using var field = new DipoleFieldGrid(Omega, Speed, P0);
+        using var field = new EMField(Omega, Speed, P0);
         var destination = new float[2 * points];
         var check = new float[2 * points];
 

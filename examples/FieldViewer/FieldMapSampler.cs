@@ -10,12 +10,12 @@ internal static class FieldMapSampler
     /// <summary>Writes the radiation terms' magnetic field at time <paramref name="t"/> (its y
     /// component, the one perpendicular to the plane) at every point of <paramref name="grid"/>
     /// into <paramref name="destination"/>, row by row: point (i, j) = (x, z) at index j·Columns + i.</summary>
-    public static void Fill(DipoleFieldGrid dipole, double t, PlaneGrid grid, Span<float> destination) =>
+    public static void Fill(EMField dipole, double t, PlaneGrid grid, Span<float> destination) =>
         dipole.EvaluateGrid(DipoleQuantity.MagneticField, t, GridPlane.XZ, grid, VectorComponents.Y, Exactly(grid, 1, destination));
 
     /// <summary>As the other form, with the complete field's magnetic field.</summary>
     public static void Fill(CompleteDipoleField dipole, double t, PlaneGrid grid, Span<float> destination) =>
-        dipole.MagneticFieldGrid(t, grid, Exactly(grid, 1, destination));
+        dipole.EvaluateGrid(CompleteDipoleQuantity.MagneticField, t, GridPlane.XZ, grid, VectorComponents.Y, Exactly(grid, 1, destination));
 
     /// <summary>The charge's instantaneous planar electric field (x, z) at every grid point.</summary>
     public static void Fill(ChargeField charge, double t, PlaneGrid grid, Span<float> destination) =>
@@ -23,7 +23,7 @@ internal static class FieldMapSampler
 
     /// <summary>The charge's exact retarded electric field (x, z) at every grid point.</summary>
     public static void Fill(RetardedChargeField charge, double t, PlaneGrid grid, Span<float> destination) =>
-        charge.ElectricFieldGrid(t, grid, Exactly(grid, 2, destination));
+        charge.EvaluateGrid(RetardedChargeQuantity.ElectricField, t, GridPlane.XZ, grid, VectorComponents.XZ, Exactly(grid, 2, destination));
 
     private static Span<float> Exactly(PlaneGrid grid, int perPoint, Span<float> destination) =>
         (ulong)destination.Length >= (ulong)perPoint * grid.PointCount

@@ -24,7 +24,7 @@ internal sealed class ViewerSession : IDisposable
     private ProjectedFieldsWrapper? projected_;
     // The batch and complete-field wrappers, each made on first use and remade when its
     // parameters change.
-    private DipoleFieldGrid? dipoleGrid_;
+    private EMField? dipoleGrid_;
     private CompleteDipoleField? complete_;
     private RetardedChargeField? retarded_;
     private FieldLines? lines_;
@@ -567,8 +567,8 @@ internal sealed class ViewerSession : IDisposable
     /// <summary>The circle the charge's lines start from: about the drawn charge's own radius.</summary>
     internal static double ChargeSeedRadius(double extent) => 0.04 * extent;
 
-    private DipoleFieldGrid DipoleGrid(ViewSettings s) =>
-        Keep(ref dipoleGrid_, ref dipoleGridKey_, (s.WaveFrequency, s.WaveSpeed), () => new DipoleFieldGrid(s.WaveFrequency, s.WaveSpeed));
+    private EMField DipoleGrid(ViewSettings s) =>
+        Keep(ref dipoleGrid_, ref dipoleGridKey_, (s.WaveFrequency, s.WaveSpeed), () => new EMField(s.WaveFrequency, s.WaveSpeed));
 
     private CompleteDipoleField Complete(ViewSettings s) =>
         Keep(ref complete_, ref completeKey_, (s.WaveFrequency, s.WaveSpeed), () => new CompleteDipoleField(s.WaveFrequency, s.WaveSpeed));

@@ -10,12 +10,18 @@ internal static class SurfaceChecks
 {
     public static void Run(Action<string, double, double, double> check)
     {
-        // The version query of the library (and its managed counterpart) is checked here.
+        // The native library that was loaded (from the package's runtimes/ folder, or beside the
+        // program) is the one this assembly was built with.
+        Console.WriteLine($"managed {VeloraVersion.Managed}, native {VeloraVersion.NativeText} (interface {VeloraVersion.NativeAbi})");
+        check("native major version", VeloraVersion.Managed.Major, VeloraVersion.Native.Major, 0);
+        check("native minor version", VeloraVersion.Managed.Minor, VeloraVersion.Native.Minor, 0);
+        check("native patch version", VeloraVersion.Managed.Build, VeloraVersion.Native.Build, 0);
+        check("native interface version", VeloraVersion.Abi, VeloraVersion.NativeAbi, 0);
 
         var grid = new PlaneGrid(-2, -2, 0.5, 0.5, 9, 9);
         int n = (int)grid.PointCount;
 
-        using (var dipole = new DipoleFieldGrid(2 * Math.PI, 1))
+        using (var dipole = new EMField(2 * Math.PI, 1))
         {
             var values = new double[3 * n];
             check("dipole grid points written", n, dipole.EvaluateGrid(DipoleQuantity.ElectricField, 0.3, GridPlane.XZ, grid, VectorComponents.All, values), 0);
@@ -28,7 +34,7 @@ internal static class SurfaceChecks
         using (var complete = new CompleteDipoleField(2 * Math.PI, 1))
         {
             var e = new double[2 * n];
-            check("complete dipole grid points written", n, complete.ElectricFieldGrid(0.3, grid, e), 0);
+            check("complete dipole grid points written", n, complete.EvaluateGrid(CompleteDipoleQuantity.ElectricField, 0.3, GridPlane.XZ, grid, VectorComponents.XZ, e.AsSpan()), 0);
             PointF point = complete.ElectricField(0.3, 0.5, 1.5);
             int k = 2 * (7 * 9 + 5);
             check("complete dipole grid E_x against the point", point.X, e[k], 1e-6 * Math.Abs(point.X));
@@ -59,7 +65,7 @@ internal static class SurfaceChecks
         using (var charge = new RetardedChargeField(1, 1, 0.5, 1))
         {
             var b = new double[n];
-            check("charge grid points written", n, charge.MagneticFieldGrid(1.1, grid, b), 0);
+            check("charge grid points written", n, charge.EvaluateGrid(RetardedChargeQuantity.MagneticField, 1.1, GridPlane.XZ, grid, VectorComponents.Y, b.AsSpan()), 0);
             check("charge grid B_y against the point", charge.MagneticField(1.1, 0.5, 1.5), b[7 * 9 + 5], 1e-6 * Math.Abs(b[7 * 9 + 5]));
 
             using var lines = new FieldLines();

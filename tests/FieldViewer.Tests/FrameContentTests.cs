@@ -93,7 +93,7 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
 
         // The map: the magnetic field at t at the centres of a 16 × 16 grid over the half-width,
         // from one batch call.
-        using var dipole = new DipoleFieldGrid(omega, c);
+        using var dipole = new EMField(omega, c);
         var map = new float[256];
         dipole.EvaluateGrid(DipoleQuantity.MagneticField, t, GridPlane.XZ, MapGrid(extent, 16), VectorComponents.Y, map);
         Assert.Equal(map, reply.Arrays["fieldMap"]);
@@ -169,7 +169,7 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
 
         using var dipole = new CompleteDipoleField(omega, c);
         var map = new float[mapSize * mapSize];
-        dipole.MagneticFieldGrid(t, MapGrid(extent, mapSize), map);
+        dipole.EvaluateGrid(CompleteDipoleQuantity.MagneticField, t, GridPlane.XZ, MapGrid(extent, mapSize), VectorComponents.Y, map);
         Assert.Equal(map, reply.Arrays["fieldMap"]);
 
         // The field lines: the visible square contoured on 121 × 121 nodes, n lines to a loop far
@@ -199,7 +199,7 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         var cell = 2 * gridExtent / cells;
         var centres = new PlaneGrid(-gridExtent + cell / 2, -gridExtent + cell / 2, cell, cell, cells, cells);
         var field = new float[2 * cells * cells];
-        charge.ElectricFieldGrid(t, centres, field);
+        charge.EvaluateGrid(RetardedChargeQuantity.ElectricField, t, GridPlane.XZ, centres, VectorComponents.XZ, field);
         Assert.Equal(field, reply.Arrays["chargeGrid"]);
         var points = reply.Arrays["chargeGridPoints"];
         for (var k = 0; k < cells * cells; k++)

@@ -13,7 +13,7 @@ public class CompleteFieldTests
 
     private static Vec3 NativeDipoleE(CompleteDipoleField d, double x, double z)
     {
-        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_electric_field(d.GetInstance(), Tt, x, 0, z, out Vec3 v));
+        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_field_electric_field(d.GetInstance(), Tt, x, 0, z, out Vec3 v));
         return v;
     }
 
@@ -26,21 +26,21 @@ public class CompleteFieldTests
         PointF managed = dipole.ElectricField(Tt, Xx, Zz);
         FloatAssert.Same((float)e.X, managed.X);
         FloatAssert.Same((float)e.Z, managed.Y);
-        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_magnetic_field(dipole.GetInstance(), Tt, Xx, 0, Zz, out Vec3 b));
+        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_field_magnetic_field(dipole.GetInstance(), Tt, Xx, 0, Zz, out Vec3 b));
         FloatAssert.Same((float)b.Y, dipole.MagneticField(Tt, Xx, Zz));
-        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_stream_function(dipole.GetInstance(), Tt, Xx, Zz, out double psi));
+        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_field_stream_function(dipole.GetInstance(), Tt, Xx, Zz, out double psi));
         Assert.Equal(psi, dipole.StreamFunction(Tt, Xx, Zz));
 
-        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_electric_field(charge.GetInstance(), Tt, Xx, 0, Zz, out e));
+        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_field_electric_field(charge.GetInstance(), Tt, Xx, 0, Zz, out e));
         managed = charge.ElectricField(Tt, Xx, Zz);
         FloatAssert.Same((float)e.X, managed.X);
         FloatAssert.Same((float)e.Z, managed.Y);
-        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_magnetic_field(charge.GetInstance(), Tt, Xx, 0, Zz, out b));
+        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_field_magnetic_field(charge.GetInstance(), Tt, Xx, 0, Zz, out b));
         FloatAssert.Same((float)b.Y, charge.MagneticField(Tt, Xx, Zz));
-        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_retarded_time(charge.GetInstance(), Tt, Xx, 0, Zz, out double tr));
+        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_field_retarded_time(charge.GetInstance(), Tt, Xx, 0, Zz, out double tr));
         Assert.Equal(tr, charge.RetardedTime(Tt, Xx, Zz));
         Assert.True(tr < Tt);
-        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_z_coordinate(charge.GetInstance(), Tt, out double zc));
+        NativeStatus.Ensure(NativeMethods.velora_retarded_charge_field_z_coordinate(charge.GetInstance(), Tt, out double zc));
         FloatAssert.Same((float)zc, charge.ZCoordinate(Tt));
     }
 
@@ -50,7 +50,7 @@ public class CompleteFieldTests
         using var dipole = new CompleteDipoleField(3.0, 1.5);
         using var api = new VeloraAPI();
         api.SetWaveData(3.0, 1.5);
-        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_electric_field_terms(
+        NativeStatus.Ensure(NativeMethods.velora_complete_dipole_field_electric_field_terms(
             dipole.GetInstance(), Tt, Xx, 0.3, Zz, out _, out _, out Vec3 radiation));
         Vec3 facade = Native.Query(api, NativeMethods.velora_api_get_electric_field, Tt, Xx, 0.3, Zz);
         Assert.Equal((facade.X, facade.Y, facade.Z), (radiation.X, radiation.Y, radiation.Z));
@@ -70,18 +70,18 @@ public class CompleteFieldTests
         {
             if (ofDipole)
             {
-                // Each form returns the points it wrote, as the batches of DipoleFieldGrid do.
-                Assert.Equal(points, dipole.ElectricFieldGrid(Tt, Grid, 0, Grid.Rows, ed));
-                Assert.Equal(points, dipole.ElectricFieldGrid(Tt, Grid, ef));
-                Assert.Equal(points, dipole.MagneticFieldGrid(Tt, Grid, bd));
-                Assert.Equal(points, dipole.MagneticFieldGrid(Tt, Grid, bf));
+                // Each form returns the points it wrote, as the batches of every grid type do.
+                Assert.Equal(points, dipole.EvaluateGrid(CompleteDipoleQuantity.ElectricField, Tt, GridPlane.XZ, Grid, 0, Grid.Rows, VectorComponents.XZ, ed));
+                Assert.Equal(points, dipole.EvaluateGrid(CompleteDipoleQuantity.ElectricField, Tt, GridPlane.XZ, Grid, VectorComponents.XZ, ef));
+                Assert.Equal(points, dipole.EvaluateGrid(CompleteDipoleQuantity.MagneticField, Tt, GridPlane.XZ, Grid, VectorComponents.Y, bd));
+                Assert.Equal(points, dipole.EvaluateGrid(CompleteDipoleQuantity.MagneticField, Tt, GridPlane.XZ, Grid, VectorComponents.Y, bf));
             }
             else
             {
-                Assert.Equal(points, charge.ElectricFieldGrid(Tt, Grid, ed));
-                Assert.Equal(points, charge.ElectricFieldGrid(Tt, Grid, ef));
-                Assert.Equal(points, charge.MagneticFieldGrid(Tt, Grid, 0, Grid.Rows, bd));
-                Assert.Equal(points, charge.MagneticFieldGrid(Tt, Grid, bf));
+                Assert.Equal(points, charge.EvaluateGrid(RetardedChargeQuantity.ElectricField, Tt, GridPlane.XZ, Grid, VectorComponents.XZ, ed));
+                Assert.Equal(points, charge.EvaluateGrid(RetardedChargeQuantity.ElectricField, Tt, GridPlane.XZ, Grid, VectorComponents.XZ, ef));
+                Assert.Equal(points, charge.EvaluateGrid(RetardedChargeQuantity.MagneticField, Tt, GridPlane.XZ, Grid, 0, Grid.Rows, VectorComponents.Y, bd));
+                Assert.Equal(points, charge.EvaluateGrid(RetardedChargeQuantity.MagneticField, Tt, GridPlane.XZ, Grid, VectorComponents.Y, bf));
             }
             for (int k = 0; k < points; k++)
             {
@@ -103,14 +103,58 @@ public class CompleteFieldTests
         using var dipole = new CompleteDipoleField(3.0, 1.5);
         var buffer = new float[2 * 17 * 3];
         Array.Fill(buffer, 7f);
-        Assert.Equal(17 * 3, dipole.ElectricFieldGrid(Tt, Grid, 4, 7, buffer));
+        Assert.Equal(17 * 3, dipole.EvaluateGrid(CompleteDipoleQuantity.ElectricField, Tt, GridPlane.XZ, Grid, 4, 7, VectorComponents.XZ, buffer));
         Assert.DoesNotContain(7f, buffer);
         Array.Fill(buffer, 7f);
-        Assert.Throws<ArgumentOutOfRangeException>(() => dipole.ElectricFieldGrid(Tt, Grid, 4, 8, buffer));
-        Assert.Throws<ArgumentOutOfRangeException>(() => dipole.MagneticFieldGrid(Tt, Grid, buffer.AsSpan(0, 17 * 15 - 1)));
-        Assert.Throws<ArgumentException>(() => dipole.ElectricFieldGrid(Tt, Grid, 10, 16, buffer));
+        Assert.Throws<ArgumentOutOfRangeException>(() => dipole.EvaluateGrid(CompleteDipoleQuantity.ElectricField, Tt, GridPlane.XZ, Grid, 4, 8, VectorComponents.XZ, buffer));
+        Assert.Throws<ArgumentOutOfRangeException>(() => dipole.EvaluateGrid(CompleteDipoleQuantity.MagneticField, Tt, GridPlane.XZ, Grid, VectorComponents.Y, buffer.AsSpan(0, 17 * 15 - 1)));
+        Assert.Throws<ArgumentException>(() => dipole.EvaluateGrid(CompleteDipoleQuantity.ElectricField, Tt, GridPlane.XZ, Grid, 10, 16, VectorComponents.XZ, buffer));
         Assert.All(buffer, v => Assert.Equal(7f, v));
-        Assert.Equal(0, dipole.MagneticFieldGrid(Tt, Grid, 3, 3, Span<float>.Empty));
+        Assert.Equal(0, dipole.EvaluateGrid(CompleteDipoleQuantity.MagneticField, Tt, GridPlane.XZ, Grid, 3, 3, VectorComponents.Y, Span<float>.Empty));
+    }
+
+    // Any quantity, plane and mask, in one thread or several: the native point query in space.
+    [Fact]
+    public void GridsInEitherPlaneAreTheNativePointQueries()
+    {
+        using var dipole = new CompleteDipoleField(3.0, 1.5, 0.8);
+        using var charge = new RetardedChargeField(1.2, 1.0, 0.6, 1.0);
+        int points = (int)Grid.PointCount;
+        foreach (GridPlane plane in new[] { GridPlane.XZ, GridPlane.XY(0.35) })
+        {
+            foreach (bool electric in new[] { true, false })
+            {
+                var d = new double[3 * points];
+                var c = new double[2 * points];
+                var parallel = new double[3 * points];
+                var dq = electric ? CompleteDipoleQuantity.ElectricField : CompleteDipoleQuantity.MagneticField;
+                var cq = electric ? RetardedChargeQuantity.ElectricField : RetardedChargeQuantity.MagneticField;
+                Assert.Equal(3, CompleteDipoleField.ValuesPerPoint(dq));
+                Assert.Equal(2, RetardedChargeField.ValuesPerPoint(cq, VectorComponents.XY));
+                Assert.Equal(points, dipole.EvaluateGrid(dq, Tt, plane, Grid, VectorComponents.All, d.AsSpan()));
+                Assert.Equal(points, charge.EvaluateGrid(cq, Tt, plane, Grid, VectorComponents.XY, c.AsSpan()));
+                Assert.Equal(points, dipole.EvaluateGridParallel(dq, Tt, plane, Grid, VectorComponents.All, parallel.AsSpan(), 3));
+                Assert.Equal(d, parallel);
+                for (int k = 0; k < points; k++)
+                {
+                    double u = Grid.OriginX + k % 17 * Grid.SpacingX, v = Grid.OriginY + k / 17 * Grid.SpacingY;
+                    (double x, double y, double z) = plane.IsXZ ? (u, 0.0, v) : (u, v, plane.Height);
+                    Vec3 de, ce;
+                    NativeStatus.Ensure(electric
+                        ? NativeMethods.velora_complete_dipole_field_electric_field(dipole.GetInstance(), Tt, x, y, z, out de)
+                        : NativeMethods.velora_complete_dipole_field_magnetic_field(dipole.GetInstance(), Tt, x, y, z, out de));
+                    NativeStatus.Ensure(electric
+                        ? NativeMethods.velora_retarded_charge_field_electric_field(charge.GetInstance(), Tt, x, y, z, out ce)
+                        : NativeMethods.velora_retarded_charge_field_magnetic_field(charge.GetInstance(), Tt, x, y, z, out ce));
+                    Assert.Equal((de.X, de.Y, de.Z), (d[3 * k], d[3 * k + 1], d[3 * k + 2]));
+                    Assert.Equal((ce.X, ce.Y), (c[2 * k], c[2 * k + 1]));
+                }
+            }
+        }
+        // A grid holds doubles or floats; the mask stops at z.
+        Assert.Throws<ArgumentException>(() => dipole.EvaluateGrid(CompleteDipoleQuantity.ElectricField, Tt, GridPlane.XZ, Grid, VectorComponents.All, new int[3 * points].AsSpan()));
+        Assert.Throws<ArgumentException>(() => CompleteDipoleField.ValuesPerPoint(CompleteDipoleQuantity.ElectricField, (VectorComponents)8));
+        Assert.Throws<ArgumentException>(() => charge.EvaluateGrid((RetardedChargeQuantity)2, Tt, GridPlane.XZ, Grid, VectorComponents.All, new double[3 * points].AsSpan()));
     }
 
     [Fact]
@@ -189,10 +233,10 @@ public class CompleteFieldTests
         dipole.Dispose();
         using var live = new FieldLines();
         Assert.Throws<ObjectDisposedException>(() => dipole.ElectricField(0, 1, 1));
-        Assert.Throws<ObjectDisposedException>(() => dipole.MagneticFieldGrid(0, Grid, new float[300]));
+        Assert.Throws<ObjectDisposedException>(() => dipole.EvaluateGrid(CompleteDipoleQuantity.MagneticField, 0, GridPlane.XZ, Grid, VectorComponents.Y, new float[300]));
         Assert.Throws<ObjectDisposedException>(() => dipole.CalculateFieldLines(0, Grid, 1, 1, 0, live));
         Assert.Throws<ObjectDisposedException>(() => charge.RetardedTime(0, 1, 1));
-        Assert.Throws<ObjectDisposedException>(() => charge.ElectricFieldGrid(0, Grid, new float[600]));
+        Assert.Throws<ObjectDisposedException>(() => charge.EvaluateGrid(RetardedChargeQuantity.ElectricField, 0, GridPlane.XZ, Grid, VectorComponents.XZ, new float[600]));
         Assert.Throws<ObjectDisposedException>(() => lines.GetLine(0));
         Assert.Throws<ObjectDisposedException>(() => lines.Count);
         Assert.Throws<ObjectDisposedException>(() => lines.ToArrays());

@@ -54,12 +54,12 @@ public class FieldGridTests
     {
         using var api = new VeloraAPI();
         api.SetWaveData(W, C);
-        using var grid = new DipoleFieldGrid(W, C);
+        using var grid = new EMField(W, C);
         bool electric = quantity is DipoleQuantity.ElectricField or DipoleQuantity.NormalizedElectricField;
         // The facade's XZ forms: (x, z) of the electric vectors, y of the magnetic ones.
         VectorComponents components = electric ? VectorComponents.XZ : VectorComponents.Y;
         int perPoint = electric ? 2 : 1;
-        Assert.Equal(perPoint, DipoleFieldGrid.ValuesPerPoint(quantity, components));
+        Assert.Equal(perPoint, EMField.ValuesPerPoint(quantity, components));
 
         var narrowed = new float[perPoint * Points];
         var full = new double[3 * Points];
@@ -90,7 +90,7 @@ public class FieldGridTests
     {
         using var api = new VeloraAPI();
         api.SetWaveData(W, C);
-        using var grid = new DipoleFieldGrid(W, C);
+        using var grid = new EMField(W, C);
         const double height = -0.75;
         var amplitudes = new float[2 * Points];
         var intensity = new float[Points];
@@ -148,7 +148,7 @@ public class FieldGridTests
     [Fact]
     public void FloatFormsNarrowTheDoubleFormsToNearest()
     {
-        using var grid = new DipoleFieldGrid(W, C);
+        using var grid = new EMField(W, C);
         using var charge = new ChargeField(1.0, 0.5, 1.5);
         Position[] positions =
         {
@@ -157,7 +157,7 @@ public class FieldGridTests
         };
         foreach (DipoleQuantity quantity in Enum.GetValues<DipoleQuantity>())
         {
-            int n = DipoleFieldGrid.ValuesPerPoint(quantity);
+            int n = EMField.ValuesPerPoint(quantity);
             var wide = new double[n * positions.Length];
             var narrow = new float[wide.Length];
             grid.EvaluatePositions(quantity, T, positions, VectorComponents.All, wide);
@@ -184,7 +184,7 @@ public class FieldGridTests
     [Fact]
     public void RowRangesWriteTheirRowsFromTheStart()
     {
-        using var grid = new DipoleFieldGrid(W, C);
+        using var grid = new EMField(W, C);
         using var charge = new ChargeField(1.0, 0.5, 1.5);
         var whole = new float[2 * Points];
         grid.EvaluateGrid(DipoleQuantity.ElectricField, T, GridPlane.XZ, Grid, VectorComponents.XZ, whole);
@@ -205,7 +205,7 @@ public class FieldGridTests
     [Fact]
     public void RefusalsThrowBeforeWriting()
     {
-        using var grid = new DipoleFieldGrid(W, C);
+        using var grid = new EMField(W, C);
         using var charge = new ChargeField(1.0, 0.5, 1.5);
         var buffer = new float[2 * Points];
         var wide = new double[2 * Points];
@@ -242,7 +242,7 @@ public class FieldGridTests
     [Fact]
     public void CallsAllocateNothingOnTheManagedHeap()
     {
-        using var grid = new DipoleFieldGrid(W, C);
+        using var grid = new EMField(W, C);
         using var charge = new ChargeField(1.0, 0.5, 1.5);
         var narrow = new float[3 * Points];
         var wide = new double[3 * Points];
@@ -277,7 +277,7 @@ public class FieldGridTests
     [MemberData(nameof(Degrees))]
     public void ParallelFillsEqualTheSingleThreadedFill(int? degree)
     {
-        using var grid = new DipoleFieldGrid(W, C);
+        using var grid = new EMField(W, C);
         using var charge = new ChargeField(1.0, 0.5, 1.5);
         int points = (int)Large.PointCount;
 
@@ -305,7 +305,7 @@ public class FieldGridTests
     [Fact]
     public void DisposedGridsThrow()
     {
-        var grid = new DipoleFieldGrid(W, C);
+        var grid = new EMField(W, C);
         grid.Dispose();
         grid.Dispose();
         var buffer = new float[2 * Points];
@@ -318,13 +318,13 @@ public class FieldGridTests
 }
 
 [Collection(LiveObjectsCollection.Name)]
-public class DipoleFieldGridLifetimeTests
+public class EMFieldLifetimeTests
 {
     [Fact]
     public void DisposalReleasesTheNativeModelOnce()
     {
         long before = NativeMethods.velora_live_object_count();
-        var grid = new DipoleFieldGrid(1, 1);
+        var grid = new EMField(1, 1);
         Assert.Equal(before + 1, NativeMethods.velora_live_object_count());
         grid.Dispose();
         grid.Dispose();

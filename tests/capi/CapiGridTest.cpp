@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/ChargeField.h"
@@ -117,12 +119,12 @@ TEST(CapiGrid, ChargeGridsAndPositionsEqualThePointQueries) {
     std::vector<float> direction(2 * gridPoints);
     size_t written = 0;
     ASSERT_EQ(VELORA_OK, velora_charge_field_grid(m.charge, VELORA_CHARGE_ELECTRIC_FIELD, VELORA_COMPONENTS_ALL, t,
-                                                  &grid, 0, grid.rows, field.data(), field.size(), &written));
+                                                  VELORA_PLANE_XZ, 0, &grid, 0, grid.rows, field.data(), field.size(), &written));
     ASSERT_EQ(VELORA_OK, velora_charge_field_grid(m.charge, VELORA_CHARGE_MAGNETIC_FIELD, VELORA_COMPONENTS_ALL, 0.4,
-                                                  &grid, 0, grid.rows, magnetic.data(), magnetic.size(), &written));
+                                                  VELORA_PLANE_XZ, 0, &grid, 0, grid.rows, magnetic.data(), magnetic.size(), &written));
     ASSERT_EQ(VELORA_OK,
               velora_charge_field_grid_f32(m.charge, VELORA_CHARGE_ELECTRIC_FIELD_DIRECTION, VELORA_COMPONENTS_ALL, t,
-                                           &grid, 0, grid.rows, direction.data(), direction.size(), &written));
+                                           VELORA_PLANE_XZ, 0, &grid, 0, grid.rows, direction.data(), direction.size(), &written));
     EXPECT_EQ(gridPoints, written);
     int nans = 0;
     for (std::size_t k = 0; k < gridPoints; ++k) {
@@ -235,7 +237,7 @@ TEST(CapiGrid, RefusalsWriteNothing) {
          }},
         {"null charge handle", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models&, float* o, size_t c, size_t* w) {
-             return velora_charge_field_grid_f32(nullptr, 0, 0, 0, g, 0, 7, o, c, w);
+             return velora_charge_field_grid_f32(nullptr, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, c, w);
          }},
         {"capacity one short", VELORA_ERROR_LENGTH,
          [](const Models& m, float* o, size_t, size_t* w) {
@@ -243,7 +245,7 @@ TEST(CapiGrid, RefusalsWriteNothing) {
          }},
         {"charge capacity one short", VELORA_ERROR_LENGTH,
          [](const Models& m, float* o, size_t, size_t* w) {
-             return velora_charge_field_grid_f32(m.charge, 0, 0, 0, g, 0, 7, o, 2 * gridPoints - 1, w);
+             return velora_charge_field_grid_f32(m.charge, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, 2 * gridPoints - 1, w);
          }},
         {"positions capacity one short", VELORA_ERROR_LENGTH,
          [](const Models& m, float* o, size_t, size_t* w) {
@@ -264,7 +266,7 @@ TEST(CapiGrid, RefusalsWriteNothing) {
          }},
         {"rows past the grid", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_charge_field_grid_f32(m.charge, 0, 0, 0, g, 0, 8, o, c, w);
+             return velora_charge_field_grid_f32(m.charge, 0, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 8, o, c, w);
          }},
         {"unknown dipole quantity", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
@@ -281,7 +283,11 @@ TEST(CapiGrid, RefusalsWriteNothing) {
          }},
         {"a quantity in space over a grid", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
-             return velora_charge_field_grid_f32(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, 0, 0, g, 0, 7, o, c, w);
+             return velora_charge_field_grid_f32(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, 0, 0, VELORA_PLANE_XZ, 0, g, 0, 7, o, c, w);
+         }},
+        {"a planar charge quantity over an XY plane", VELORA_ERROR_INVALID_ARGUMENT,
+         [](const Models& m, float* o, size_t c, size_t* w) {
+             return velora_charge_field_grid_f32(m.charge, 0, 0, 0, VELORA_PLANE_XY, 0, g, 0, 7, o, c, w);
          }},
         {"a planar quantity at positions", VELORA_ERROR_INVALID_ARGUMENT,
          [](const Models& m, float* o, size_t c, size_t* w) {
@@ -292,7 +298,8 @@ TEST(CapiGrid, RefusalsWriteNothing) {
         size_t written = 12345;
         EXPECT_EQ(c.expected, c.call(m, out.data(), room, &written)) << c.what;
         EXPECT_NE(std::string(), velora_last_error_message()) << c.what;
-        EXPECT_EQ(12345u, written) << c.what;
+        // Every failure reports no points, where it has somewhere to report them.
+        EXPECT_EQ(std::string(c.what) == "null points_written" ? 12345u : 0u, written) << c.what;
         int changed = 0;
         for (const float v : out) changed += v != sentinel;
         EXPECT_EQ(0, changed) << c.what;
@@ -307,6 +314,51 @@ TEST(CapiGrid, RefusalsWriteNothing) {
     EXPECT_EQ(VELORA_OK, velora_charge_field_positions(m.charge, VELORA_CHARGE_MAGNETIC_FIELD_3D, 0, 0, nullptr, 0,
                                                        nullptr, 0, &written));
     EXPECT_EQ(0u, written);
+}
+
+// The one rule on NULL destinations, the same for every model's grid call: NULL with capacity 0
+// is an empty destination, enough for a call with no points and too short for any other.
+TEST(CapiGrid, NullDestinationOfNoCapacityIsEmptyForEveryModel) {
+    Models m;
+    velora_complete_dipole_field* complete = nullptr;
+    velora_retarded_charge_field* retarded = nullptr;
+    ASSERT_EQ(VELORA_OK, velora_complete_dipole_field_create(2.0, 1.5, 0.75, &complete));
+    ASSERT_EQ(VELORA_OK, velora_retarded_charge_field_create(1.0, 0.5, 1.0, 1.0, &retarded));
+    using Call = std::function<velora_status(const velora_plane_grid*, std::uint32_t, std::uint32_t, size_t*)>;
+    const std::pair<const char*, Call> models[] = {
+        {"em field",
+         [&](const velora_plane_grid* g, std::uint32_t b, std::uint32_t e, size_t* w) {
+             return velora_em_field_grid(m.dipole, 0, 0, 0, VELORA_PLANE_XZ, 0, g, b, e, nullptr, 0, w);
+         }},
+        {"charge field",
+         [&](const velora_plane_grid* g, std::uint32_t b, std::uint32_t e, size_t* w) {
+             return velora_charge_field_grid_f32(m.charge, 0, 0, 0, VELORA_PLANE_XZ, 0, g, b, e, nullptr, 0, w);
+         }},
+        {"complete dipole",
+         [&](const velora_plane_grid* g, std::uint32_t b, std::uint32_t e, size_t* w) {
+             return velora_complete_dipole_field_grid(complete, 0, 0, 0, VELORA_PLANE_XY, 1, g, b, e, nullptr, 0, w);
+         }},
+        {"retarded charge",
+         [&](const velora_plane_grid* g, std::uint32_t b, std::uint32_t e, size_t* w) {
+             return velora_retarded_charge_field_grid_f32(retarded, 1, 0, 0, VELORA_PLANE_XZ, 0, g, b, e, nullptr, 0, w);
+         }},
+    };
+    const velora_plane_grid noColumns{0, 0, 1, 1, 0, 5};
+    for (const auto& [what, call] : models) {
+        size_t written = 7;
+        EXPECT_EQ(VELORA_OK, call(&grid, 3, 3, &written)) << what;  // no rows
+        EXPECT_EQ(0u, written) << what;
+        written = 7;
+        EXPECT_EQ(VELORA_OK, call(&noColumns, 0, 5, &written)) << what;  // rows without points
+        EXPECT_EQ(0u, written) << what;
+        written = 7;
+        EXPECT_EQ(VELORA_ERROR_LENGTH, call(&grid, 3, 4, &written)) << what;  // a row of points
+        EXPECT_EQ(0u, written) << what;
+        // The rows are still checked when there is nothing to write.
+        EXPECT_EQ(VELORA_ERROR_INVALID_ARGUMENT, call(&grid, 4, 3, &written)) << what;
+    }
+    velora_complete_dipole_field_destroy(complete);
+    velora_retarded_charge_field_destroy(retarded);
 }
 
 TEST(CapiGrid, DipoleHandlesAreCounted) {

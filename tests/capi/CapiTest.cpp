@@ -319,3 +319,19 @@ TEST(CapiForwarding, ProjectedFieldsArgumentsKeepTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loaded library reports the version of the header it was built with, and its text agrees.
+TEST(CapiVersion, TheLibraryReportsTheHeadersVersion) {
+    const velora_version_info v = velora_version();
+    EXPECT_EQ(static_cast<std::uint32_t>(VELORA_VERSION_MAJOR), v.major);
+    EXPECT_EQ(static_cast<std::uint32_t>(VELORA_VERSION_MINOR), v.minor);
+    EXPECT_EQ(static_cast<std::uint32_t>(VELORA_VERSION_PATCH), v.patch);
+    EXPECT_EQ(static_cast<std::uint32_t>(VELORA_ABI_VERSION), v.abi);
+    ASSERT_NE(nullptr, v.text);
+    EXPECT_EQ(std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch),
+              std::string(v.text));
+}
+
+}  // namespace

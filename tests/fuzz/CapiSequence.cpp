@@ -348,12 +348,12 @@ struct EmFieldSlot {
 };
 
 struct CompleteSlot {
-    velora_complete_dipole* handle = nullptr;
+    velora_complete_dipole_field* handle = nullptr;
     Wave wave;
 };
 
 struct RetardedSlot {
-    velora_retarded_charge* handle = nullptr;
+    velora_retarded_charge_field* handle = nullptr;
     double amplitude = 0.0;
 };
 
@@ -1212,7 +1212,7 @@ private:
         expectStatus(s, want, currentOp);
         checkWrites(c.buffer, s, c.points, c.perPoint);
         if (s != VELORA_OK) {
-            CHECK(c.written == kUnwritten);
+            CHECK(c.written == 0);  // every failure reports no points
             return false;
         }
         CHECK_MSG(c.written == c.points, "%zu points written of %llu", c.written,
@@ -1280,8 +1280,11 @@ private:
         currentOp = positions ? "charge field positions" : "charge field grid";
         const auto quantity = static_cast<velora_charge_quantity>(in.byte() % 7) - 1;
         const std::uint32_t mask = in.byte() % 9;
-        const double t = in.real();
-        const bool known = positions ? (quantity == 3 || quantity == 4) : (quantity >= 0 && quantity <= 2);
+        // The planar quantities lie in the XZ plane only.
+        const auto plane = static_cast<velora_grid_plane>(in.byte() % 3);
+        const double t = in.real(), height = in.real();
+        const bool known = positions ? (quantity == 3 || quantity == 4)
+                                     : (quantity >= 0 && quantity <= 2 && plane == VELORA_PLANE_XZ);
         const std::size_t dimension = known ? chargeDimension(quantity) : 1;
         const bool fits = known && maskFits(mask, dimension);
         BatchCall<T> c;
@@ -1291,12 +1294,12 @@ private:
         if constexpr (std::is_same_v<T, float>) {
             s = positions ? velora_charge_field_positions_f32(charge.handle, quantity, mask, t, c.at, c.places.size(),
                                                               c.out, c.buffer.capacity(), &c.written)
-                          : velora_charge_field_grid_f32(charge.handle, quantity, mask, t, &c.grid, c.rows.begin,
+                          : velora_charge_field_grid_f32(charge.handle, quantity, mask, t, plane, height, &c.grid, c.rows.begin,
                                                          c.rows.end, c.out, c.buffer.capacity(), &c.written);
         } else {
             s = positions ? velora_charge_field_positions(charge.handle, quantity, mask, t, c.at, c.places.size(),
                                                           c.out, c.buffer.capacity(), &c.written)
-                          : velora_charge_field_grid(charge.handle, quantity, mask, t, &c.grid, c.rows.begin,
+                          : velora_charge_field_grid(charge.handle, quantity, mask, t, plane, height, &c.grid, c.rows.begin,
                                                      c.rows.end, c.out, c.buffer.capacity(), &c.written);
         }
         // The C interface has point queries for the planar quantities only.
@@ -1349,23 +1352,23 @@ private:
         switch (kind) {
             case 0:
                 currentOp = "complete electric field";
-                s = velora_complete_dipole_electric_field(d.handle, t, x, y, z, &v);
+                s = velora_complete_dipole_field_electric_field(d.handle, t, x, y, z, &v);
                 break;
             case 1:
                 currentOp = "complete magnetic field";
-                s = velora_complete_dipole_magnetic_field(d.handle, t, x, y, z, &v);
+                s = velora_complete_dipole_field_magnetic_field(d.handle, t, x, y, z, &v);
                 break;
             case 2:
                 currentOp = "complete electric terms";
-                s = velora_complete_dipole_electric_field_terms(d.handle, t, x, y, z, &terms[0], &terms[1], &terms[2]);
+                s = velora_complete_dipole_field_electric_field_terms(d.handle, t, x, y, z, &terms[0], &terms[1], &terms[2]);
                 break;
             case 3:
                 currentOp = "complete magnetic terms";
-                s = velora_complete_dipole_magnetic_field_terms(d.handle, t, x, y, z, &terms[0], &terms[1], &terms[2]);
+                s = velora_complete_dipole_field_magnetic_field_terms(d.handle, t, x, y, z, &terms[0], &terms[1], &terms[2]);
                 break;
             default:
                 currentOp = "stream function";
-                s = velora_complete_dipole_stream_function(d.handle, t, x, z, &psi);
+                s = velora_complete_dipole_field_stream_function(d.handle, t, x, z, &psi);
                 break;
         }
         expectStatus(s, VELORA_OK, currentOp);
@@ -1380,78 +1383,73 @@ private:
                   expected[0], expected[1], expected[2]);
     }
 
-    // The grid forms of both complete models: E as (x, z) pairs, B as its y component.
+    // The grid forms of both complete models: E or B, any components, either plane.
     template <typename Handle, typename Query>
     void completeGrid(const Handle* handle, const char* name, Query&& query) {
-        const std::uint8_t flags = in.byte();
-        const bool electric = (flags & 1) != 0;
-        if ((flags & 2) != 0) {
-            completeGridInto<float>(handle, name, electric, query);
+        if ((in.byte() & 1) != 0) {
+            completeGridInto<float>(handle, name, query);
         } else {
-            completeGridInto<double>(handle, name, electric, query);
+            completeGridInto<double>(handle, name, query);
         }
     }
 
     template <typename T, typename Handle, typename Query>
-    void completeGridInto(const Handle* handle, const char* name, bool electric, Query& query) {
+    void completeGridInto(const Handle* handle, const char* name, Query& query) {
         currentOp = name;
-        const double t = in.real();
-        const velora_plane_grid grid = readGrid(false);
-        const RowRange rows = readRows(grid);
-        const std::size_t perPoint = electric ? 2 : 1;
-        const std::uint64_t points = rows.points(grid);
-        const std::size_t capacity = readCapacity(points * perPoint);
-        GuardedBuffer<T> buffer(capacity);
-        const velora_status s = gridCall(handle, electric, t, &grid, rows, buffer.data(), capacity);
-        const velora_status want = !rows.valid(grid)               ? VELORA_ERROR_INVALID_ARGUMENT
-                                   : points > capacity / perPoint ? VELORA_ERROR_LENGTH
-                                                                  : VELORA_OK;
-        expectStatus(s, want, currentOp);
-        checkWrites(buffer, s, points, perPoint);
-        if (s != VELORA_OK || points == 0) return;
-        for (const std::uint64_t k : {std::uint64_t{0}, points - 1}) {
-            const velora_vec2 p = gridPoint(grid, rows, k);
+        const std::int32_t quantity = static_cast<std::int32_t>(in.byte() % 4) - 1;
+        const std::uint32_t mask = in.byte() % 9;
+        const auto plane = static_cast<velora_grid_plane>(in.byte() % 3);
+        const double t = in.real(), height = in.real();
+        const bool known = (quantity == 0 || quantity == 1) && (plane == VELORA_PLANE_XZ || plane == VELORA_PLANE_XY);
+        const bool fits = known && maskFits(mask, 3);
+        BatchCall<T> c;
+        readBatch(c, false, fits ? std::popcount(selectedMask(mask, 3)) : 1);
+        const velora_status s = gridCall(handle, quantity, mask, t, plane, height, c);
+        if (!checkBatch(c, s, fits && c.rows.valid(c.grid))) return;
+        for (const std::uint64_t k : {std::uint64_t{0}, c.points - 1}) {
+            const velora_vec2 q = gridPoint(c.grid, c.rows, k);
+            const velora_vec3 p = plane == VELORA_PLANE_XZ ? velora_vec3{q.x, 0.0, q.y} : velora_vec3{q.x, q.y, height};
             velora_vec3 v{};
-            expectStatus(query(handle, electric, t, p.x, p.y, &v), VELORA_OK, "grid point query");
-            const double expected[3] = {electric ? v.x : v.y, v.z, 0.0};
-            checkPoint(buffer, static_cast<std::size_t>(k) * perPoint, expected, electric ? 3u : 1u, k);
+            expectStatus(query(handle, quantity == 0, t, p, &v), VELORA_OK, "grid point query");
+            const double expected[3] = {v.x, v.y, v.z};
+            checkPoint(c.buffer, static_cast<std::size_t>(k) * c.perPoint, expected, selectedMask(mask, 3), k);
         }
     }
 
     template <typename T>
-    static velora_status gridCall(const velora_complete_dipole* d, bool electric, double t,
-                                  const velora_plane_grid* g, const RowRange& r, T* out, std::size_t capacity) {
+    static velora_status gridCall(const velora_complete_dipole_field* d, std::int32_t quantity, std::uint32_t mask,
+                                  double t, velora_grid_plane plane, double height, BatchCall<T>& c) {
         if constexpr (std::is_same_v<T, float>) {
-            return electric ? velora_complete_dipole_electric_field_grid_f32(d, t, g, r.begin, r.end, out, capacity)
-                            : velora_complete_dipole_magnetic_field_grid_f32(d, t, g, r.begin, r.end, out, capacity);
+            return velora_complete_dipole_field_grid_f32(d, quantity, mask, t, plane, height, &c.grid, c.rows.begin,
+                                                         c.rows.end, c.out, c.buffer.capacity(), &c.written);
         } else {
-            return electric ? velora_complete_dipole_electric_field_grid(d, t, g, r.begin, r.end, out, capacity)
-                            : velora_complete_dipole_magnetic_field_grid(d, t, g, r.begin, r.end, out, capacity);
+            return velora_complete_dipole_field_grid(d, quantity, mask, t, plane, height, &c.grid, c.rows.begin,
+                                                     c.rows.end, c.out, c.buffer.capacity(), &c.written);
         }
     }
 
     template <typename T>
-    static velora_status gridCall(const velora_retarded_charge* c, bool electric, double t,
-                                  const velora_plane_grid* g, const RowRange& r, T* out, std::size_t capacity) {
+    static velora_status gridCall(const velora_retarded_charge_field* r, std::int32_t quantity, std::uint32_t mask,
+                                  double t, velora_grid_plane plane, double height, BatchCall<T>& c) {
         if constexpr (std::is_same_v<T, float>) {
-            return electric ? velora_retarded_charge_electric_field_grid_f32(c, t, g, r.begin, r.end, out, capacity)
-                            : velora_retarded_charge_magnetic_field_grid_f32(c, t, g, r.begin, r.end, out, capacity);
+            return velora_retarded_charge_field_grid_f32(r, quantity, mask, t, plane, height, &c.grid, c.rows.begin,
+                                                         c.rows.end, c.out, c.buffer.capacity(), &c.written);
         } else {
-            return electric ? velora_retarded_charge_electric_field_grid(c, t, g, r.begin, r.end, out, capacity)
-                            : velora_retarded_charge_magnetic_field_grid(c, t, g, r.begin, r.end, out, capacity);
+            return velora_retarded_charge_field_grid(r, quantity, mask, t, plane, height, &c.grid, c.rows.begin,
+                                                     c.rows.end, c.out, c.buffer.capacity(), &c.written);
         }
     }
 
-    static velora_status completePointQuery(const velora_complete_dipole* d, bool electric, double t, double x,
-                                            double z, velora_vec3* out) {
-        return electric ? velora_complete_dipole_electric_field(d, t, x, 0.0, z, out)
-                        : velora_complete_dipole_magnetic_field(d, t, x, 0.0, z, out);
+    static velora_status completePointQuery(const velora_complete_dipole_field* d, bool electric, double t,
+                                            const velora_vec3& p, velora_vec3* out) {
+        return electric ? velora_complete_dipole_field_electric_field(d, t, p.x, p.y, p.z, out)
+                        : velora_complete_dipole_field_magnetic_field(d, t, p.x, p.y, p.z, out);
     }
 
-    static velora_status retardedPointQuery(const velora_retarded_charge* c, bool electric, double t, double x,
-                                            double z, velora_vec3* out) {
-        return electric ? velora_retarded_charge_electric_field(c, t, x, 0.0, z, out)
-                        : velora_retarded_charge_magnetic_field(c, t, x, 0.0, z, out);
+    static velora_status retardedPointQuery(const velora_retarded_charge_field* c, bool electric, double t,
+                                            const velora_vec3& p, velora_vec3* out) {
+        return electric ? velora_retarded_charge_field_electric_field(c, t, p.x, p.y, p.z, out)
+                        : velora_retarded_charge_field_magnetic_field(c, t, p.x, p.y, p.z, out);
     }
 
     void retardedQuery(RetardedSlot& r) {
@@ -1463,20 +1461,20 @@ private:
         switch (kind) {
             case 0:
                 currentOp = "retarded charge z";
-                s = velora_retarded_charge_z_coordinate(r.handle, t, &d);
+                s = velora_retarded_charge_field_z_coordinate(r.handle, t, &d);
                 CHECK_MSG(!(std::fabs(d) > std::fabs(r.amplitude)), "z %g beyond amplitude %g", d, r.amplitude);
                 break;
             case 1:
                 currentOp = "retarded time";
-                s = velora_retarded_charge_retarded_time(r.handle, t, x, y, z, &d);
+                s = velora_retarded_charge_field_retarded_time(r.handle, t, x, y, z, &d);
                 break;
             case 2:
                 currentOp = "retarded electric field";
-                s = velora_retarded_charge_electric_field(r.handle, t, x, y, z, &v);
+                s = velora_retarded_charge_field_electric_field(r.handle, t, x, y, z, &v);
                 break;
             default:
                 currentOp = "retarded magnetic field";
-                s = velora_retarded_charge_magnetic_field(r.handle, t, x, y, z, &v);
+                s = velora_retarded_charge_field_magnetic_field(r.handle, t, x, y, z, &v);
                 break;
         }
         expectStatus(s, VELORA_OK, currentOp);
@@ -1555,7 +1553,7 @@ private:
                 count = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kMaxCellLevels / (2 * cells)));
             }
         }
-        const velora_status s = velora_complete_dipole_field_lines(d.handle, t, &g, step, count, radius, l.handle);
+        const velora_status s = velora_complete_dipole_field_field_lines(d.handle, t, &g, step, count, radius, l.handle);
         const std::uint64_t nodes = std::uint64_t{g.columns} * g.rows;
         const bool shape = g.columns >= 2 && g.rows >= 2 && nodes <= (std::uint64_t{1} << 19);
         bool valid = std::isfinite(t) && shape && std::isfinite(g.origin_x) && std::isfinite(g.origin_y) &&
@@ -1583,7 +1581,7 @@ private:
         const std::uint32_t seedCount = seeds[in.byte() % seeds.size()];
         const double seedRadius = in.real(), tolerance = in.real();
         const std::uint32_t maxSteps = steps[in.byte() % steps.size()];
-        const velora_status s = velora_retarded_charge_field_lines(r.handle, t, x0, z0, x1, z1, seedCount, seedRadius,
+        const velora_status s = velora_retarded_charge_field_field_lines(r.handle, t, x0, z0, x1, z1, seedCount, seedRadius,
                                                                    tolerance, maxSteps, l.handle);
         const bool valid = std::isfinite(t) && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(z0) &&
                            std::isfinite(z1) && x0 < x1 && z0 < z1 && std::isfinite(x1 - x0) &&
@@ -1607,8 +1605,8 @@ private:
         const int entry = in.byte() % 38;
         const velora_em_field* f = emField(slot).handle;
         const velora_charge_field* c = charge(slot).handle;
-        const velora_complete_dipole* d = complete(slot).handle;
-        const velora_retarded_charge* r = retarded(slot).handle;
+        const velora_complete_dipole_field* d = complete(slot).handle;
+        const velora_retarded_charge_field* r = retarded(slot).handle;
         LinesSlot& l = linesAt(slot);
         const velora_plane_grid g{-1.0, -1.0, 1.0, 1.0, 3, 3};
         const velora_vec3 places[2] = {{1.0, 2.0, 3.0}, {0.0, 0.0, 0.0}};
@@ -1641,46 +1639,65 @@ private:
             case 7: s = velora_em_field_positions(nullptr, 0, 0, 0, places, 2, doubles.data(), 27, &written); break;
             case 8: s = velora_em_field_positions(f, 0, 0, 0, nullptr, 2, doubles.data(), 27, &written); break;
             case 9: s = velora_em_field_positions_f32(f, 0, 0, 0, places, 2, floats.data(), 27, nullptr); break;
-            case 10: s = velora_charge_field_grid(nullptr, 0, 0, 0, &g, 0, 3, doubles.data(), 27, &written); break;
-            case 11: s = velora_charge_field_grid_f32(c, 0, 0, 0, nullptr, 0, 0, floats.data(), 27, &written); break;
+            case 10:
+                s = velora_charge_field_grid(nullptr, 0, 0, 0, VELORA_PLANE_XZ, 0, &g, 0, 3, doubles.data(), 27,
+                                             &written);
+                break;
+            case 11:
+                s = velora_charge_field_grid_f32(c, 0, 0, 0, VELORA_PLANE_XZ, 0, nullptr, 0, 0, floats.data(), 27,
+                                                 &written);
+                break;
             case 12: s = velora_charge_field_positions(c, 3, 0, 0, nullptr, 1, doubles.data(), 27, &written); break;
             case 13: s = velora_charge_field_positions_f32(c, 3, 0, 0, places, 1, nullptr, 3, &written); break;
-            case 14: s = velora_complete_dipole_create(1, 1, 1, nullptr); break;
-            case 15: s = velora_complete_dipole_electric_field(nullptr, 0, 1, 1, 1, &v); break;
-            case 16: s = velora_complete_dipole_magnetic_field(d, 0, 1, 1, 1, nullptr); break;
-            case 17: s = velora_complete_dipole_electric_field_terms(d, 0, 1, 1, 1, &v, nullptr, &w); break;
-            case 18: s = velora_complete_dipole_magnetic_field_terms(nullptr, 0, 1, 1, 1, &v, &w, &w); break;
-            case 19: s = velora_complete_dipole_stream_function(d, 0, 1, 1, nullptr); break;
-            // A destination is never optional here, even for no rows.
-            case 20: s = velora_complete_dipole_electric_field_grid(d, 0, &g, 0, 0, nullptr, 0); break;
-            case 21: s = velora_complete_dipole_magnetic_field_grid_f32(d, 0, nullptr, 0, 3, floats.data(), 27); break;
-            case 22: s = velora_retarded_charge_create(1, 0.5, 1, 1, nullptr); break;
-            case 23: s = velora_retarded_charge_z_coordinate(nullptr, 0, &scalar); break;
-            case 24: s = velora_retarded_charge_retarded_time(r, 0, 1, 1, 1, nullptr); break;
-            case 25: s = velora_retarded_charge_electric_field(nullptr, 0, 1, 1, 1, &v); break;
-            case 26: s = velora_retarded_charge_magnetic_field(r, 0, 1, 1, 1, nullptr); break;
-            case 27: s = velora_retarded_charge_electric_field_grid_f32(nullptr, 0, &g, 0, 3, floats.data(), 27); break;
-            case 28: s = velora_retarded_charge_magnetic_field_grid(r, 0, &g, 0, 3, nullptr, 27); break;
-            case 29: s = velora_complete_dipole_field_lines(d, 0, &g, 0.1, 4, 0.5, nullptr); break;
-            case 30: s = velora_complete_dipole_field_lines(nullptr, 0, &g, 0.1, 4, 0.5, l.handle); break;
-            case 31: s = velora_complete_dipole_field_lines(d, 0, nullptr, 0.1, 4, 0.5, l.handle); break;
-            case 32: s = velora_retarded_charge_field_lines(nullptr, 0, -1, -1, 1, 1, 2, 0.1, 1e-3, 8, l.handle); break;
-            case 33: s = velora_retarded_charge_field_lines(r, 0, -1, -1, 1, 1, 2, 0.1, 1e-3, 8, nullptr); break;
+            case 14: s = velora_complete_dipole_field_create(1, 1, 1, nullptr); break;
+            case 15: s = velora_complete_dipole_field_electric_field(nullptr, 0, 1, 1, 1, &v); break;
+            case 16: s = velora_complete_dipole_field_magnetic_field(d, 0, 1, 1, 1, nullptr); break;
+            case 17: s = velora_complete_dipole_field_electric_field_terms(d, 0, 1, 1, 1, &v, nullptr, &w); break;
+            case 18: s = velora_complete_dipole_field_magnetic_field_terms(nullptr, 0, 1, 1, 1, &v, &w, &w); break;
+            case 19: s = velora_complete_dipole_field_stream_function(d, 0, 1, 1, nullptr); break;
+            case 20:
+                s = velora_complete_dipole_field_grid(d, 0, 0, 0, VELORA_PLANE_XZ, 0, &g, 0, 3, doubles.data(), 27,
+                                                      nullptr);
+                break;
+            case 21:
+                s = velora_complete_dipole_field_grid_f32(d, 1, 0, 0, VELORA_PLANE_XY, 1, nullptr, 0, 3, floats.data(),
+                                                          27, &written);
+                break;
+            case 22: s = velora_retarded_charge_field_create(1, 0.5, 1, 1, nullptr); break;
+            case 23: s = velora_retarded_charge_field_z_coordinate(nullptr, 0, &scalar); break;
+            case 24: s = velora_retarded_charge_field_retarded_time(r, 0, 1, 1, 1, nullptr); break;
+            case 25: s = velora_retarded_charge_field_electric_field(nullptr, 0, 1, 1, 1, &v); break;
+            case 26: s = velora_retarded_charge_field_magnetic_field(r, 0, 1, 1, 1, nullptr); break;
+            case 27:
+                s = velora_retarded_charge_field_grid_f32(nullptr, 0, 0, 0, VELORA_PLANE_XZ, 0, &g, 0, 3, floats.data(),
+                                                          27, &written);
+                break;
+            case 28:
+                s = velora_retarded_charge_field_grid(r, 1, 0, 0, VELORA_PLANE_XZ, 0, &g, 0, 3, nullptr, 27, &written);
+                break;
+            case 29: s = velora_complete_dipole_field_field_lines(d, 0, &g, 0.1, 4, 0.5, nullptr); break;
+            case 30: s = velora_complete_dipole_field_field_lines(nullptr, 0, &g, 0.1, 4, 0.5, l.handle); break;
+            case 31: s = velora_complete_dipole_field_field_lines(d, 0, nullptr, 0.1, 4, 0.5, l.handle); break;
+            case 32: s = velora_retarded_charge_field_field_lines(nullptr, 0, -1, -1, 1, 1, 2, 0.1, 1e-3, 8, l.handle); break;
+            case 33: s = velora_retarded_charge_field_field_lines(r, 0, -1, -1, 1, 1, 2, 0.1, 1e-3, 8, nullptr); break;
             case 34: s = velora_field_lines_create(nullptr); break;
             case 35: s = velora_field_lines_points(l.handle, nullptr, &length); break;
             case 36: s = velora_field_lines_starts(nullptr, &starts, &length); break;
             default:
                 // Releasing NULL does nothing.
                 velora_em_field_destroy(nullptr);
-                velora_complete_dipole_destroy(nullptr);
-                velora_retarded_charge_destroy(nullptr);
+                velora_complete_dipole_field_destroy(nullptr);
+                velora_retarded_charge_field_destroy(nullptr);
                 velora_field_lines_destroy(nullptr);
                 s = velora_field_lines_points(l.handle, &points, nullptr);
                 break;
         }
         CHECK_MSG(s == VELORA_ERROR_INVALID_ARGUMENT, "grid entry %d with a NULL pointer returned %d", entry, s);
         expectMessage();
-        CHECK(doubles.untouchedFrom(0) && floats.untouchedFrom(0) && written == kUnwritten);
+        // A grid call that was given points_written reports no points on every failure.
+        const bool reportsPoints = (entry >= 3 && entry <= 5) || (entry >= 7 && entry <= 8) ||
+                                   (entry >= 10 && entry <= 13) || entry == 21 || entry == 27 || entry == 28;
+        CHECK(doubles.untouchedFrom(0) && floats.untouchedFrom(0) && written == (reportsPoints ? 0 : kUnwritten));
         CHECK(same(scalar, kUntouched) && same(v.x, kUntouched) && same(v.z, kUntouched) && same(w.y, kUntouched));
         CHECK(points == nullptr && starts == nullptr && length == kUnwritten);
         CHECK(readLines(l.handle).hash == l.hash);
@@ -1796,15 +1813,15 @@ private:
     }
 
     void createComplete(CompleteSlot& d, const Wave& wave) {
-        velora_complete_dipole* h = nullptr;
-        expectStatus(velora_complete_dipole_create(wave.w, wave.c, wave.p0, &h), VELORA_OK, "complete dipole create");
+        velora_complete_dipole_field* h = nullptr;
+        expectStatus(velora_complete_dipole_field_create(wave.w, wave.c, wave.p0, &h), VELORA_OK, "complete dipole create");
         CHECK(h != nullptr);
         ++live;
         d = CompleteSlot{h, wave};
     }
     void destroyComplete(CompleteSlot& d) {
         if (d.handle == nullptr) return;
-        velora_complete_dipole_destroy(d.handle);
+        velora_complete_dipole_field_destroy(d.handle);
         --live;
         d = CompleteSlot{};
     }
@@ -1813,9 +1830,9 @@ private:
     // false for a refused one, which leaves the out-parameter alone.
     bool createRetarded(RetardedSlot& r, double q, double a, double w, double c) {
         static int sentinel;
-        auto* const untouched = reinterpret_cast<velora_retarded_charge*>(&sentinel);
-        velora_retarded_charge* h = untouched;
-        const velora_status s = velora_retarded_charge_create(q, a, w, c, &h);
+        auto* const untouched = reinterpret_cast<velora_retarded_charge_field*>(&sentinel);
+        velora_retarded_charge_field* h = untouched;
+        const velora_status s = velora_retarded_charge_field_create(q, a, w, c, &h);
         const bool valid = std::isfinite(q) && std::isfinite(a) && std::isfinite(w) && std::isfinite(c) && c > 0.0 &&
                            std::fabs(a * w) < c;
         expectStatus(s, valid ? VELORA_OK : VELORA_ERROR_INVALID_ARGUMENT, "retarded charge create");
@@ -1830,7 +1847,7 @@ private:
     }
     void destroyRetarded(RetardedSlot& r) {
         if (r.handle == nullptr) return;
-        velora_retarded_charge_destroy(r.handle);
+        velora_retarded_charge_field_destroy(r.handle);
         --live;
         r = RetardedSlot{};
     }

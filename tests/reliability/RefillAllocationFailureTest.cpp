@@ -43,16 +43,16 @@ struct Refill {
 // fresh lines (nothing spare yet) and on lines refilled before (their spare storage grown).
 TEST(RefillAllocationFailure, AFailedRefillLeavesTheLinesAsTheyWere) {
     if (!VeloraTest::kInjectionReachesSharedLibrary) GTEST_SKIP() << VeloraTest::kInjectionCannotReachSharedLibrary;
-    velora_complete_dipole* dipole = nullptr;
-    velora_retarded_charge* charge = nullptr;
-    ASSERT_EQ(VELORA_OK, velora_complete_dipole_create(6.283185307179586, 1.0, 1.0, &dipole));
-    ASSERT_EQ(VELORA_OK, velora_retarded_charge_create(1.0, 1.0, 0.6, 1.0, &charge));
+    velora_complete_dipole_field* dipole = nullptr;
+    velora_retarded_charge_field* charge = nullptr;
+    ASSERT_EQ(VELORA_OK, velora_complete_dipole_field_create(6.283185307179586, 1.0, 1.0, &dipole));
+    ASSERT_EQ(VELORA_OK, velora_retarded_charge_field_create(1.0, 1.0, 0.6, 1.0, &charge));
     const velora_plane_grid grid{-2.0, -2.0, 0.05, 0.05, 81, 81};
     const Refill dipoleLines{"dipole lines", [&](velora_field_lines* l) {
-                                 return velora_complete_dipole_field_lines(dipole, 0.3, &grid, 1.0, 8, 0.1, l);
+                                 return velora_complete_dipole_field_field_lines(dipole, 0.3, &grid, 1.0, 8, 0.1, l);
                              }};
     const Refill chargeLines{"charge lines", [&](velora_field_lines* l) {
-                                 return velora_retarded_charge_field_lines(charge, 1.1, -3, -3, 3, 3, 12, 0.05, 1e-6, 500, l);
+                                 return velora_retarded_charge_field_field_lines(charge, 1.1, -3, -3, 3, 3, 12, 0.05, 1e-6, 500, l);
                              }};
     const struct {
         const Refill& refill;
@@ -89,8 +89,8 @@ TEST(RefillAllocationFailure, AFailedRefillLeavesTheLinesAsTheyWere) {
             velora_field_lines_destroy(lines);
         }
     }
-    velora_retarded_charge_destroy(charge);
-    velora_complete_dipole_destroy(dipole);
+    velora_retarded_charge_field_destroy(charge);
+    velora_complete_dipole_field_destroy(dipole);
 }
 
 // The grid forms write straight into the caller's buffer and allocate nothing, so no allocation

@@ -12,79 +12,57 @@ namespace ManagedWrappers;
 /// whose fields are this field's 1/r terms. At the dipole itself the field is NaN.
 /// </summary>
 /// <remarks>
-/// The grid forms fill a caller's span row by row (point (i, j) of rows [rowBegin, rowEnd) at
-/// (j − rowBegin)·Columns + i), the electric ones interleaved as E_x, E_z, so one buffer serves
-/// frame after frame. A span too short for the rows throws <see cref="ArgumentOutOfRangeException"/>
-/// and rows outside the grid <see cref="ArgumentException"/>, with nothing written. The native
-/// model is immutable: threads may fill disjoint rows of one span from one wrapper at once, as long
-/// as none disposes it meanwhile.
+/// The grid forms are those of every grid type (<see cref="EMField"/>): a quantity in a
+/// <see cref="GridPlane"/>, the components a <see cref="VectorComponents"/> mask selects side by side
+/// per point, row by row (point (i, j) of rows [rowBegin, rowEnd) at (j − rowBegin)·Columns + i),
+/// so one buffer serves frame after frame; a drawing of the XZ plane takes
+/// <see cref="VectorComponents.XZ"/> of E and <see cref="VectorComponents.Y"/> of B. A span too
+/// short for the rows throws <see cref="ArgumentOutOfRangeException"/> and rows outside the grid
+/// <see cref="ArgumentException"/>, with nothing written. The native model is immutable: threads
+/// may fill disjoint rows of one span from one wrapper at once, as long as none disposes it meanwhile.
 /// </remarks>
-public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipoleField>
+public unsafe class CompleteDipoleField : GridFieldWrapper<Velora.CompleteDipoleField, CompleteDipoleQuantity>
 {
     /// <summary>Creates the native model, owned until <see cref="ManagedWrapperBase{T}.Dispose()"/>.</summary>
     public CompleteDipoleField(double circularFrequency, double speed, double amplitudeDipoleMoment = 1.0)
-        : base(Create(circularFrequency, speed, amplitudeDipoleMoment))
+        : base(Create(circularFrequency, speed, amplitudeDipoleMoment), Calls)
     {
     }
 
     private static IntPtr Create(double circularFrequency, double speed, double amplitudeDipoleMoment)
     {
-        Ensure(velora_complete_dipole_create(circularFrequency, speed, amplitudeDipoleMoment, out IntPtr dipole));
+        Ensure(velora_complete_dipole_field_create(circularFrequency, speed, amplitudeDipoleMoment, out IntPtr dipole));
         return dipole;
     }
 
     /// <summary>The electric field (E_x, E_z) at the XZ point (x, z) and time t.</summary>
     public PointF ElectricField(double t, double x, double z)
     {
-        Ensure(velora_complete_dipole_electric_field(GetInstance(), t, x, 0.0, z, out Vec3 e));
+        Ensure(velora_complete_dipole_field_electric_field(GetInstance(), t, x, 0.0, z, out Vec3 e));
         return new PointF((float)e.X, (float)e.Z);
     }
 
     /// <summary>The magnetic field's y component at the XZ point (x, z) and time t.</summary>
     public float MagneticField(double t, double x, double z)
     {
-        Ensure(velora_complete_dipole_magnetic_field(GetInstance(), t, x, 0.0, z, out Vec3 b));
+        Ensure(velora_complete_dipole_field_magnetic_field(GetInstance(), t, x, 0.0, z, out Vec3 b));
         return (float)b.Y;
     }
 
     /// <summary>The stream function at (x, z) and time t: its level lines are the electric field lines.</summary>
     public double StreamFunction(double t, double x, double z)
     {
-        Ensure(velora_complete_dipole_stream_function(GetInstance(), t, x, z, out double psi));
+        Ensure(velora_complete_dipole_field_stream_function(GetInstance(), t, x, z, out double psi));
         return psi;
     }
 
-    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
-        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+    private static readonly NativeGrid Calls = new(&velora_complete_dipole_field_grid, &velora_complete_dipole_field_grid_f32,
+                                                   &velora_complete_dipole_field_values_per_point);
 
-    /// <summary>E_x, E_z of every grid point, interleaved; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
-        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
-
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
-
-    /// <summary>B_y of every grid point, rounded to nearest; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
-        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>B_y of every grid point; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
-        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
-
-    /// <summary>B_y of rows [rowBegin, rowEnd); returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_complete_dipole_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+    /// <summary>The values a grid of <paramref name="quantity"/> holds for each point: one per selected component.</summary>
+    /// <exception cref="ArgumentException">The mask selects a component beyond x, y, z.</exception>
+    public static int ValuesPerPoint(CompleteDipoleQuantity quantity, VectorComponents components = VectorComponents.All) =>
+        Calls.ValuesPerPoint((int)quantity, components);
 
     /// <summary>
     /// Refills <paramref name="lines"/> with the electric field lines at time t inside the grid's
@@ -103,6 +81,6 @@ public unsafe class CompleteDipoleField : ManagedWrapperBase<Velora.CompleteDipo
         IntPtr self = GetInstance();
         ArgumentNullException.ThrowIfNull(lines);
         PlaneGrid view = grid;
-        Ensure(velora_complete_dipole_field_lines(self, t, &view, levelStep, levelCount, sourceRadius, lines.GetInstance()));
+        Ensure(velora_complete_dipole_field_field_lines(self, t, &view, levelStep, levelCount, sourceRadius, lines.GetInstance()));
     }
 }

@@ -1,6 +1,6 @@
 namespace ManagedWrappers;
 
-/// <summary>A quantity of the dipole's field that a <see cref="DipoleFieldGrid"/> evaluates.</summary>
+/// <summary>A quantity of the dipole's field that a <see cref="EMField"/> evaluates.</summary>
 /// <remarks>The values are those of velora_dipole_quantity.</remarks>
 public enum DipoleQuantity
 {

@@ -1,7 +1,7 @@
 namespace ManagedWrappers;
 
 /// <summary>
-/// The plane a dipole grid lies in: grid point (u, v) is the position (u, 0, v) of the XZ plane,
+/// The plane a grid lies in: grid point (u, v) is the position (u, 0, v) of the XZ plane,
 /// or (u, v, height) of an XY plane.
 /// </summary>
 public readonly record struct GridPlane

@@ -18,6 +18,9 @@ internal static partial class NativeMethods
     private const string Library = "velora_native";
 
     [LibraryImport(Library)]
+    internal static partial NativeVersion velora_version();
+
+    [LibraryImport(Library)]
     internal static partial IntPtr velora_last_error_message();
 
     [LibraryImport(Library)]

@@ -12,80 +12,56 @@ namespace ManagedWrappers;
 /// charge itself the field is NaN.
 /// </summary>
 /// <remarks>The grid forms work as those of <see cref="CompleteDipoleField"/>.</remarks>
-public unsafe class RetardedChargeField : ManagedWrapperBase<Velora.RetardedChargeField>
+public unsafe class RetardedChargeField : GridFieldWrapper<Velora.RetardedChargeField, RetardedChargeQuantity>
 {
     /// <summary>Creates the native model, owned until <see cref="ManagedWrapperBase{T}.Dispose()"/>.</summary>
     /// <exception cref="ArgumentException">A parameter is not finite, c ≤ 0, or |A·ω| ≥ c.</exception>
     public RetardedChargeField(double charge, double movementAmplitude, double circularFrequency, double speed)
-        : base(Create(charge, movementAmplitude, circularFrequency, speed))
+        : base(Create(charge, movementAmplitude, circularFrequency, speed), Calls)
     {
     }
 
     private static IntPtr Create(double charge, double movementAmplitude, double circularFrequency, double speed)
     {
-        Ensure(velora_retarded_charge_create(charge, movementAmplitude, circularFrequency, speed, out IntPtr field));
+        Ensure(velora_retarded_charge_field_create(charge, movementAmplitude, circularFrequency, speed, out IntPtr field));
         return field;
     }
 
     /// <summary>The height of the charge at time t.</summary>
     public float ZCoordinate(double t)
     {
-        Ensure(velora_retarded_charge_z_coordinate(GetInstance(), t, out double z));
+        Ensure(velora_retarded_charge_field_z_coordinate(GetInstance(), t, out double z));
         return (float)z;
     }
 
     /// <summary>The time at which the field reaching (x, z) at time t left the charge.</summary>
     public double RetardedTime(double t, double x, double z)
     {
-        Ensure(velora_retarded_charge_retarded_time(GetInstance(), t, x, 0.0, z, out double tr));
+        Ensure(velora_retarded_charge_field_retarded_time(GetInstance(), t, x, 0.0, z, out double tr));
         return tr;
     }
 
     /// <summary>The electric field (E_x, E_z) at (x, z) and time t.</summary>
     public PointF ElectricField(double t, double x, double z)
     {
-        Ensure(velora_retarded_charge_electric_field(GetInstance(), t, x, 0.0, z, out Vec3 e));
+        Ensure(velora_retarded_charge_field_electric_field(GetInstance(), t, x, 0.0, z, out Vec3 e));
         return new PointF((float)e.X, (float)e.Z);
     }
 
     /// <summary>The magnetic field's y component at (x, z) and time t.</summary>
     public float MagneticField(double t, double x, double z)
     {
-        Ensure(velora_retarded_charge_magnetic_field(GetInstance(), t, x, 0.0, z, out Vec3 b));
+        Ensure(velora_retarded_charge_field_magnetic_field(GetInstance(), t, x, 0.0, z, out Vec3 b));
         return (float)b.Y;
     }
 
-    /// <summary>E_x, E_z of every grid point, interleaved and rounded to nearest; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
-        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
+    private static readonly NativeGrid Calls = new(&velora_retarded_charge_field_grid, &velora_retarded_charge_field_grid_f32,
+                                                   &velora_retarded_charge_field_values_per_point);
 
-    /// <summary>E_x, E_z of every grid point, interleaved; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
-        ElectricFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved and rounded to nearest; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_retarded_charge_electric_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
-
-    /// <summary>E_x, E_z of rows [rowBegin, rowEnd), interleaved; returns the points written.</summary>
-    public int ElectricFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_retarded_charge_electric_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
-
-    /// <summary>B_y of every grid point, rounded to nearest; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<float> destination) =>
-        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>B_y of every grid point; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, Span<double> destination) =>
-        MagneticFieldGrid(t, grid, 0, grid.Rows, destination);
-
-    /// <summary>B_y of rows [rowBegin, rowEnd), rounded to nearest; returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<float> destination) =>
-        GridDestination.Fill(&velora_retarded_charge_magnetic_field_grid_f32, GetInstance(), t, grid, rowBegin, rowEnd, destination);
-
-    /// <summary>B_y of rows [rowBegin, rowEnd); returns the points written.</summary>
-    public int MagneticFieldGrid(double t, in PlaneGrid grid, uint rowBegin, uint rowEnd, Span<double> destination) =>
-        GridDestination.Fill(&velora_retarded_charge_magnetic_field_grid, GetInstance(), t, grid, rowBegin, rowEnd, destination);
+    /// <summary>The values a grid of <paramref name="quantity"/> holds for each point: one per selected component.</summary>
+    /// <exception cref="ArgumentException">The mask selects a component beyond x, y, z.</exception>
+    public static int ValuesPerPoint(RetardedChargeQuantity quantity, VectorComponents components = VectorComponents.All) =>
+        Calls.ValuesPerPoint((int)quantity, components);
 
     /// <summary>
     /// Refills <paramref name="lines"/> with <paramref name="seedCount"/> (1 … 1024) electric field
@@ -103,7 +79,7 @@ public unsafe class RetardedChargeField : ManagedWrapperBase<Velora.RetardedChar
         // A disposed wrapper reports that first, whatever else is wrong with the call.
         IntPtr self = GetInstance();
         ArgumentNullException.ThrowIfNull(lines);
-        Ensure(velora_retarded_charge_field_lines(self, t, xMin, zMin, xMax, zMax, seedCount, seedRadius,
+        Ensure(velora_retarded_charge_field_field_lines(self, t, xMin, zMin, xMax, zMax, seedCount, seedRadius,
                                                   tolerance, maxStepsPerLine, lines.GetInstance()));
     }
 }

@@ -1,6 +1,7 @@
 #include "wrappers/capi/capi_entry.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 
 #include "wrappers/capi/capi_status.h"
@@ -68,5 +69,20 @@ void countDestroyed() noexcept { liveObjects.fetch_sub(1, std::memory_order_rela
 std::int64_t liveObjectCount() noexcept { return liveObjects.load(std::memory_order_relaxed); }
 
 const char* lastErrorMessage() noexcept { return lastError; }
+
+Velora::PlaneGrid toPlaneGrid(const velora_plane_grid& grid) noexcept {
+    return {Velora::Vec2{grid.origin_x, grid.origin_y}, Velora::Vec2{grid.spacing_x, grid.spacing_y}, grid.columns,
+            grid.rows};
+}
+
+Velora::GridPlane toGridPlane(const char* operation, velora_grid_plane plane, double height) {
+    if (plane == VELORA_PLANE_XZ) return Velora::GridPlane::xz();
+    if (plane == VELORA_PLANE_XY) return Velora::GridPlane::xy(height);
+    unknownValue(operation, "grid plane", plane);
+}
+
+void unknownValue(const char* operation, const char* kind, std::int64_t value) {
+    throw std::invalid_argument(std::string(operation) + ": no " + kind + " " + std::to_string(value));
+}
 
 }  // namespace velora_capi

@@ -4,17 +4,21 @@
 // The error text and the live-object count live in capi_entry.cpp, once for the whole library.
 //
 // Each exported function is one use of one of the shapes below (create, destroy, query, command,
-// list, produce), so the argument checks, the exception barrier and the handing out of results are
+// list, produce, grid, positions), so the argument checks, the exception barrier and the handing out of results are
 // written once. A handle is a struct whose member `impl` is the native object; `operation` is the
 // exported function's name (__func__), which every error message starts with.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include "grids/Components.h"
+#include "grids/GridPlane.h"
+#include "grids/PlaneGrid.h"
 #include "math/Vector.h"
 #include "wrappers/capi/velora_capi.h"
 
@@ -42,6 +46,26 @@ template <typename C, typename Cpp>
 inline constexpr bool sameLayout = std::is_same_v<C, Cpp> || (sizeof(C) == sizeof(Cpp) && alignof(C) == alignof(Cpp));
 static_assert(sameLayout<velora_vec2, Velora::Vec2> && offsetof(velora_vec2, y) == sizeof(double));
 static_assert(sameLayout<velora_vec3, Velora::Vec3> && offsetof(velora_vec3, z) == 2 * sizeof(double));
+
+// The component masks are the model's own bits.
+static_assert(VELORA_COMPONENTS_ALL == Velora::Components::all().mask());
+static_assert((VELORA_COMPONENT_0 | VELORA_COMPONENT_2) == Velora::Components::xz().mask());
+static_assert((VELORA_COMPONENT_0 | VELORA_COMPONENT_1) == Velora::Components::xy().mask());
+static_assert(VELORA_COMPONENT_1 == Velora::Components::y().mask());
+
+Velora::PlaneGrid toPlaneGrid(const velora_plane_grid& grid) noexcept;
+// Throws std::invalid_argument, naming `operation`, for a value outside velora_grid_plane.
+Velora::GridPlane toGridPlane(const char* operation, velora_grid_plane plane, double height);
+
+// A C enumeration value as the C++ enumeration E whose values are 0 … count − 1 in the same order
+// (each pair tied by static_asserts where it is used); throws std::invalid_argument, naming
+// `operation` and `kind`, for any other value.
+[[noreturn]] void unknownValue(const char* operation, const char* kind, std::int64_t value);
+template <typename E>
+E toEnum(const char* operation, const char* kind, std::int32_t value, std::int32_t count) {
+    if (value < 0 || value >= count) unknownValue(operation, kind, value);
+    return static_cast<E>(value);
+}
 
 }  // namespace velora_capi
 
@@ -116,6 +140,68 @@ template <typename Handle, typename Result, typename Compute>
 velora_status produce(const char* operation, const Handle* handle, Result** out, Compute&& compute) noexcept {
     if (handle == nullptr) return nullArgument(operation, "the handle");
     return create(operation, out, [&] { return std::invoke(std::forward<Compute>(compute), handle->impl); });
+}
+
+// The one shape of every grid call: `fill(model, grid, destination)` returns the points written.
+// The checks of the grid section of velora_capi.h, made once here: *written is 0 unless the call
+// succeeds, and a NULL destination is an empty one when its capacity is 0.
+template <typename Handle, typename T, typename Fill>
+velora_status grid(const char* operation, const Handle* handle, const velora_plane_grid* grid, T* out,
+                   std::size_t capacity, std::size_t* written, Fill&& fill) noexcept {
+    if (written == nullptr) return nullArgument(operation, "the points_written out-parameter");
+    *written = 0;
+    if (handle == nullptr) return nullArgument(operation, "the handle");
+    if (grid == nullptr) return nullArgument(operation, "the grid");
+    if (out == nullptr && capacity != 0) return nullArgument(operation, "the destination of nonzero capacity");
+    VELORA_CAPI_BEGIN
+    *written = fill(handle->impl, toPlaneGrid(*grid), std::span<T>(out, capacity));
+    VELORA_CAPI_END
+}
+
+// The grid call of a model whose batch is Batch(model, quantity, t, components) with
+// overGrid(plane, grid, rowBegin, rowEnd, destination), as every model's is.
+template <typename Batch, typename Handle, typename Quantity, typename T>
+velora_status batchGrid(const char* operation, const Handle* handle, Quantity quantity, velora_components components,
+                        double t, velora_grid_plane plane, double height, const velora_plane_grid* grid,
+                        std::uint32_t rowBegin, std::uint32_t rowEnd, T* out, std::size_t capacity,
+                        std::size_t* written) noexcept {
+    return velora_capi::grid(operation, handle, grid, out, capacity, written,
+                             [&](const auto& model, const Velora::PlaneGrid& g, std::span<T> destination) {
+                                 const Batch batch(model, quantity(), t, Velora::Components{components});
+                                 return batch.overGrid(toGridPlane(operation, plane, height), g, rowBegin, rowEnd,
+                                                       destination);
+                             });
+}
+
+// Defines a model's two grid entry points, prefix_grid (doubles) and prefix_grid_f32 (floats), each
+// one call of batchGrid; toQuantity(operation, quantity) converts the C quantity (and refuses an
+// unknown one).
+#define VELORA_CAPI_GRID_ENTRY(name, Handle, Quantity, Batch, toQuantity, T)                                    \
+    velora_status name(const Handle* handle, Quantity quantity, velora_components components, double t,        \
+                       velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, \
+                       uint32_t row_end, T* out, size_t capacity, size_t* points_written) {                       \
+        const char* operation = __func__;                                                                        \
+        return ::velora_capi::batchGrid<Batch>(                                                                  \
+            operation, handle, [&] { return toQuantity(operation, quantity); }, components, t, plane, height, grid, \
+            row_begin, row_end, out, capacity, points_written);                                                  \
+    }
+#define VELORA_CAPI_GRID_ENTRIES(prefix, Handle, Quantity, Batch, toQuantity)                 \
+    VELORA_CAPI_GRID_ENTRY(prefix##_grid, Handle, Quantity, Batch, toQuantity, double)       \
+    VELORA_CAPI_GRID_ENTRY(prefix##_grid_f32, Handle, Quantity, Batch, toQuantity, float)
+
+// The position-array calls: the rules of grid(), with `count` borrowed positions for the grid.
+template <typename Handle, typename T, typename Fill>
+velora_status positions(const char* operation, const Handle* handle, const velora_vec3* positions, std::size_t count,
+                        T* out, std::size_t capacity, std::size_t* written, Fill&& fill) noexcept {
+    if (written == nullptr) return nullArgument(operation, "the points_written out-parameter");
+    *written = 0;
+    if (handle == nullptr) return nullArgument(operation, "the handle");
+    if (positions == nullptr && count != 0) return nullArgument(operation, "the position array of nonzero count");
+    if (out == nullptr && capacity != 0) return nullArgument(operation, "the destination of nonzero capacity");
+    VELORA_CAPI_BEGIN
+    const std::span<const Velora::Vec3> points(reinterpret_cast<const Velora::Vec3*>(positions), count);
+    *written = fill(handle->impl, points, std::span<T>(out, capacity));
+    VELORA_CAPI_END
 }
 
 }  // namespace velora_capi

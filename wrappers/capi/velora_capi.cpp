@@ -29,6 +29,14 @@ using Velora::VeloraAPI;
 
 // The definitions take their C linkage from the declarations in the header.
 
+#define VELORA_TEXT(x) #x
+#define VELORA_VERSION_TEXT(major, minor, patch) VELORA_TEXT(major) "." VELORA_TEXT(minor) "." VELORA_TEXT(patch)
+
+velora_version_info velora_version(void) {
+    return {VELORA_VERSION_MAJOR, VELORA_VERSION_MINOR, VELORA_VERSION_PATCH, VELORA_ABI_VERSION,
+            VELORA_VERSION_TEXT(VELORA_VERSION_MAJOR, VELORA_VERSION_MINOR, VELORA_VERSION_PATCH)};
+}
+
 const char* velora_last_error_message(void) { return lastErrorMessage(); }
 
 int64_t velora_live_object_count(void) { return liveObjectCount(); }

@@ -5,7 +5,8 @@
  * - Native objects are reached through opaque handles made by a *_create function and released
  *   by the matching *_destroy function. Destroying NULL does nothing.
  * - Every other function returns a status (VELORA_OK or one of the error codes below) and writes
- *   its results through out-parameters, which are left untouched when the call fails. Ignoring a
+ *   its results through out-parameters, which are left untouched when the call fails (but for the
+ *   grid calls' points_written, which then reads 0; see "Fields on grids"). Ignoring a
  *   status draws a compiler warning where the compiler can give one.
  * - No C++ exception ever leaves a function: each one is caught and turned into a status; its
  *   message stays readable through velora_last_error_message().
@@ -41,6 +42,14 @@
 #else
 #  define VELORA_CAPI_NODISCARD
 #endif
+
+/* The library's version, and the version of this interface: VELORA_ABI_VERSION is raised whenever
+ * a function's signature, an enumeration value or a struct's layout changes. A caller compares
+ * the header it was compiled with against velora_version() of the library it loaded. */
+#define VELORA_VERSION_MAJOR 0
+#define VELORA_VERSION_MINOR 1
+#define VELORA_VERSION_PATCH 0
+#define VELORA_ABI_VERSION 2
 
 #ifdef __cplusplus
 extern "C" {
@@ -86,6 +95,17 @@ typedef struct velora_projected_fields velora_projected_fields;
 typedef struct velora_point_list velora_point_list;
 
 /* ---- Diagnostics -------------------------------------------------------------------------------- */
+
+/* The loaded library's version: its VELORA_VERSION_* and VELORA_ABI_VERSION, and the version as
+ * text ("0.1.0"), owned by the library for the life of the process. Never fails. */
+typedef struct velora_version_info {
+    uint32_t major;
+    uint32_t minor;
+    uint32_t patch;
+    uint32_t abi;
+    const char* text;
+} velora_version_info;
+VELORA_CAPI_EXPORT velora_version_info velora_version(void);
 
 /* The message of the calling thread's last failing call, naming the operation and what failed; ""
  * when none has failed. The library owns the text. It stays valid until the same thread's next
@@ -301,17 +321,44 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_projected_fields_g
     const velora_projected_fields* fields, double t, velora_vec2* out);
 
 /* ---- Fields on grids ---------------------------------------------------------------------------
- * One quantity of a model at time t over the rows [row_begin, row_end) of a velora_plane_grid, or
- * over an array of positions, written into the caller's buffer `out` (double or float, the float
- * forms narrowed to nearest) with `capacity` counted in elements of that buffer. Per point the
- * selected components (see velora_components) lie side by side; points follow row by row from
- * out[0]. Each value is the point query's own result at that point. On success *points_written
- * holds the number of points. A capacity too small gets VELORA_ERROR_LENGTH, a row range outside
- * the grid, an unknown quantity or plane, or a mask beyond the result VELORA_ERROR_INVALID_ARGUMENT;
- * in every failure nothing is written. NULL for a handle, the grid or points_written is
- * VELORA_ERROR_INVALID_ARGUMENT, and so is a NULL buffer or position array unless its length is 0.
+ * Every model's grid call has one shape:
+ *
+ *   velora_<model>_grid[_f32](handle, quantity, components, t, plane, height, grid,
+ *                             row_begin, row_end, out, capacity, &points_written)
+ *
+ * One quantity of the model at time t over the rows [row_begin, row_end) of a velora_plane_grid
+ * lying in `plane` (height: that of an XY plane, ignored for the XZ plane), written into the
+ * caller's buffer `out` (double, or float narrowed to nearest in the _f32 forms) whose `capacity`
+ * is counted in elements of that buffer. Per point the selected components (velora_components)
+ * lie side by side; points follow row by row from out[0]. Each value is the point query's own
+ * result at that point. The position-array calls take `count` positions instead of a grid.
+ *
+ * One set of argument rules for all of them:
+ * - NULL for the handle, the grid or points_written is VELORA_ERROR_INVALID_ARGUMENT.
+ * - `out` may be NULL exactly when `capacity` is 0 (and a position array exactly when `count` is
+ *   0): an empty destination. It then holds no point, so a call with points to write fails with
+ *   VELORA_ERROR_LENGTH, as with any buffer too short for them; a call with none (an empty row
+ *   range, a grid without columns, no positions) succeeds and writes 0 points.
+ * - VELORA_ERROR_LENGTH for a capacity too small; VELORA_ERROR_INVALID_ARGUMENT for a row range
+ *   outside the grid, an unknown quantity or plane, a plane the quantity does not lie in, or a mask
+ *   beyond the result.
+ * - *points_written is 0 after every failure, and nothing is written to `out`.
  * The caller owns every buffer; the library keeps no pointer after the call. These calls only read
  * the model: several threads may run them on one handle at once, e.g. on disjoint row ranges. */
+
+/* The plane of a grid: grid point (u, v) is the position (u, 0, v), or (u, v, height). */
+typedef int32_t velora_grid_plane;
+enum { VELORA_PLANE_XZ = 0, VELORA_PLANE_XY = 1 };
+
+/* Component mask: bit i selects component i of the result (x, y, z in space; x, z of a planar
+ * vector), written in index order; 0 selects them all. */
+typedef uint32_t velora_components;
+enum {
+    VELORA_COMPONENTS_ALL = 0,
+    VELORA_COMPONENT_0 = 1,
+    VELORA_COMPONENT_1 = 2,
+    VELORA_COMPONENT_2 = 4
+};
 
 typedef struct velora_em_field velora_em_field;
 
@@ -340,20 +387,6 @@ enum {
     VELORA_CHARGE_ELECTRIC_FIELD_DERIVATIVE = 4
 };
 
-/* The plane of a dipole grid: grid point (u, v) is the position (u, 0, v), or (u, v, height). */
-typedef int32_t velora_grid_plane;
-enum { VELORA_PLANE_XZ = 0, VELORA_PLANE_XY = 1 };
-
-/* Component mask: bit i selects component i of the result (x, y, z in space; x, z of a planar
- * vector), written in index order; 0 selects them all. */
-typedef uint32_t velora_components;
-enum {
-    VELORA_COMPONENTS_ALL = 0,
-    VELORA_COMPONENT_0 = 1,
-    VELORA_COMPONENT_1 = 2,
-    VELORA_COMPONENT_2 = 4
-};
-
 /* A new dipole model for the grid calls, with the wave parameters in the order of
  * velora_api_set_wave_data, into *out; the caller owns it and releases it with
  * velora_em_field_destroy. VELORA_ERROR_OUT_OF_MEMORY when it cannot be allocated. */
@@ -374,7 +407,7 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_values_per_
                                                                                       size_t* out);
 
 /* A dipole quantity at time t over rows [row_begin, row_end) of a grid of the XZ plane, or of the XY
- * plane at `height` (ignored for the XZ plane), into the caller's doubles; statuses as above. */
+ * plane at `height`, into the caller's doubles. */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_grid(
     const velora_em_field* field, velora_dipole_quantity quantity, velora_components components, double t,
     velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
@@ -395,16 +428,17 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_em_field_positions
     const velora_vec3* positions, size_t count, float* out, size_t capacity, size_t* points_written);
 
 /* A planar charge quantity (the first three) at time t over rows [row_begin, row_end) of a grid of
- * the charge's plane, (u, v) = (x, z), into the caller's doubles. */
+ * the charge's plane, the XZ plane, (u, v) = (x, z), into the caller's doubles. The planar fields
+ * lie in a plane through the charge's axis: VELORA_PLANE_XY is VELORA_ERROR_INVALID_ARGUMENT. */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_grid(
     const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
-    const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, double* out, size_t capacity,
-    size_t* points_written);
+    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
+    double* out, size_t capacity, size_t* points_written);
 /* As velora_charge_field_grid, each value narrowed to the nearest float. */
 VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_grid_f32(
     const velora_charge_field* field, velora_charge_quantity quantity, velora_components components, double t,
-    const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end, float* out, size_t capacity,
-    size_t* points_written);
+    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
+    float* out, size_t capacity, size_t* points_written);
 
 /* A charge quantity in space (the last two) at time t at `count` positions (borrowed), into the
  * caller's doubles. */
@@ -418,54 +452,58 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_charge_field_posit
 /* ---- Complete fields: the dipole beyond the radiation zone, the charge's retarded field ------
  *
  * Units as above (Coulomb factor 1, B in the units in which E and B of a plane wave have the same
- * size). Grid forms fill rows [row_begin, row_end) of a velora_plane_grid of the XZ plane (grid x
- * is x, grid y is z) row by row into a caller's buffer whose capacity is counted in its elements
- * (doubles or floats): the electric forms write E_x, E_z interleaved, two elements per point, the
- * magnetic forms B_y, one per point. A buffer too small for the rows gives VELORA_ERROR_LENGTH and
- * rows outside the grid VELORA_ERROR_INVALID_ARGUMENT, with nothing written; the _f32 forms round
- * each double to nearest. Threads may fill disjoint rows of one buffer from one handle at once. */
+ * size). The grid forms are those of "Fields on grids"; in the XZ plane E has only the components
+ * x and z (VELORA_COMPONENT_0 | VELORA_COMPONENT_2) and B only y (VELORA_COMPONENT_1). */
 
-typedef struct velora_complete_dipole velora_complete_dipole;
-typedef struct velora_retarded_charge velora_retarded_charge;
+/* The quantities of the complete dipole's grids: its total E and B, each a vector in space. */
+typedef int32_t velora_complete_dipole_quantity;
+enum { VELORA_COMPLETE_DIPOLE_ELECTRIC_FIELD = 0, VELORA_COMPLETE_DIPOLE_MAGNETIC_FIELD = 1 };
+
+/* The quantities of the retarded charge's grids: its E and B, each a vector in space. */
+typedef int32_t velora_retarded_charge_quantity;
+enum { VELORA_RETARDED_CHARGE_ELECTRIC_FIELD = 0, VELORA_RETARDED_CHARGE_MAGNETIC_FIELD = 1 };
+
+typedef struct velora_complete_dipole_field velora_complete_dipole_field;
+typedef struct velora_retarded_charge_field velora_retarded_charge_field;
 typedef struct velora_field_lines velora_field_lines;
 
 /* Makes the complete field (quasi-static, induction and radiation terms) of p(t) = p0*cos(w*t)
- * along z into *out; the caller owns it until velora_complete_dipole_destroy. OUT_OF_MEMORY. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_create(
-    double circular_frequency, double speed, double amplitude_dipole_moment, velora_complete_dipole** out);
+ * along z into *out; the caller owns it until velora_complete_dipole_field_destroy. OUT_OF_MEMORY. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_create(
+    double circular_frequency, double speed, double amplitude_dipole_moment, velora_complete_dipole_field** out);
 /* Releases a complete dipole; NULL does nothing. */
-VELORA_CAPI_EXPORT void velora_complete_dipole_destroy(velora_complete_dipole* dipole);
+VELORA_CAPI_EXPORT void velora_complete_dipole_field_destroy(velora_complete_dipole_field* dipole);
 
 /* E and B at (x, y, z) and time t; not-a-number at the dipole itself. Never fail but for NULL. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_electric_field(
-    const velora_complete_dipole* dipole, double t, double x, double y, double z, velora_vec3* out);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_magnetic_field(
-    const velora_complete_dipole* dipole, double t, double x, double y, double z, velora_vec3* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_electric_field(
+    const velora_complete_dipole_field* dipole, double t, double x, double y, double z, velora_vec3* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_magnetic_field(
+    const velora_complete_dipole_field* dipole, double t, double x, double y, double z, velora_vec3* out);
 /* The 1/r^3, 1/r^2 and 1/r terms of E, or of B (whose 1/r^3 term is zero); the 1/r terms are
  * velora_api_get_electric_field / _magnetic_field of the same wave, bit for bit. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_electric_field_terms(
-    const velora_complete_dipole* dipole, double t, double x, double y, double z, velora_vec3* near_term,
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_electric_field_terms(
+    const velora_complete_dipole_field* dipole, double t, double x, double y, double z, velora_vec3* near_term,
     velora_vec3* induction_term, velora_vec3* radiation_term);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_magnetic_field_terms(
-    const velora_complete_dipole* dipole, double t, double x, double y, double z, velora_vec3* near_term,
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_magnetic_field_terms(
+    const velora_complete_dipole_field* dipole, double t, double x, double y, double z, velora_vec3* near_term,
     velora_vec3* induction_term, velora_vec3* radiation_term);
 /* The stream function at the XZ point (x, z): its level lines are the electric field lines. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_stream_function(
-    const velora_complete_dipole* dipole, double t, double x, double z, double* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_stream_function(
+    const velora_complete_dipole_field* dipole, double t, double x, double z, double* out);
 
-/* Grid forms, as described at the top of this section. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_electric_field_grid(
-    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, uint32_t row_begin,
-    uint32_t row_end, double* out, size_t capacity);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_electric_field_grid_f32(
-    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, uint32_t row_begin,
-    uint32_t row_end, float* out, size_t capacity);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_magnetic_field_grid(
-    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, uint32_t row_begin,
-    uint32_t row_end, double* out, size_t capacity);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_magnetic_field_grid_f32(
-    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, uint32_t row_begin,
-    uint32_t row_end, float* out, size_t capacity);
+/* The grid forms of "Fields on grids". */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_grid(
+    const velora_complete_dipole_field* dipole, velora_complete_dipole_quantity quantity, velora_components components, double t,
+    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
+    double* out, size_t capacity, size_t* points_written);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_grid_f32(
+    const velora_complete_dipole_field* dipole, velora_complete_dipole_quantity quantity, velora_components components, double t,
+    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
+    float* out, size_t capacity, size_t* points_written);
+/* The values per point of `quantity` with the mask `components`, into *out; INVALID_ARGUMENT for
+ * an unknown quantity or a mask beyond its three components. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_values_per_point(
+    velora_complete_dipole_quantity quantity, velora_components components, size_t* out);
 
 /* Refills `lines` with the electric field lines at time t inside the grid's rectangle: the level
  * lines +-k*level_step, k = 1..level_count, contoured on the grid, kept out of a disk of
@@ -477,44 +515,44 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_ma
  * excluded disk (r = max(source_radius, one cell diagonal)) exceeds DBL_MAX/16, or where a point
  * would not be finite: every point of accepted lines is finite.
  * INVALID_ARGUMENT or OUT_OF_MEMORY leave the lines, and pointers into them, as they were. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_lines(
-    const velora_complete_dipole* dipole, double t, const velora_plane_grid* grid, double level_step, uint32_t
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_field_field_lines(
+    const velora_complete_dipole_field* dipole, double t, const velora_plane_grid* grid, double level_step, uint32_t
     level_count, double source_radius, velora_field_lines* lines);
 
 /* The exact retarded field of charge q moving as A*cos(w*t) along z, waves at speed c; refused
  * with VELORA_ERROR_INVALID_ARGUMENT unless every parameter is finite, c > 0 and |A*w| < c; the
- * caller owns it until velora_retarded_charge_destroy. OUT_OF_MEMORY. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_create(
+ * caller owns it until velora_retarded_charge_field_destroy. OUT_OF_MEMORY. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_create(
     double charge, double movement_amplitude, double circular_frequency, double speed,
-    velora_retarded_charge** out);
+    velora_retarded_charge_field** out);
 /* Releases a retarded charge; NULL does nothing. */
-VELORA_CAPI_EXPORT void velora_retarded_charge_destroy(velora_retarded_charge* charge);
+VELORA_CAPI_EXPORT void velora_retarded_charge_field_destroy(velora_retarded_charge_field* charge);
 
 /* The charge's height at time t, and the retarded time of the field reaching (x, y, z) at t.
  * Never fail but for NULL. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_z_coordinate(
-    const velora_retarded_charge* charge, double t, double* out);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_retarded_time(
-    const velora_retarded_charge* charge, double t, double x, double y, double z, double* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_z_coordinate(
+    const velora_retarded_charge_field* charge, double t, double* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_retarded_time(
+    const velora_retarded_charge_field* charge, double t, double x, double y, double z, double* out);
 /* E and B at (x, y, z) and time t; not-a-number at the charge itself. Never fail but for NULL. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_electric_field(
-    const velora_retarded_charge* charge, double t, double x, double y, double z, velora_vec3* out);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_magnetic_field(
-    const velora_retarded_charge* charge, double t, double x, double y, double z, velora_vec3* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_electric_field(
+    const velora_retarded_charge_field* charge, double t, double x, double y, double z, velora_vec3* out);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_magnetic_field(
+    const velora_retarded_charge_field* charge, double t, double x, double y, double z, velora_vec3* out);
 
-/* Grid forms, as described at the top of this section. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_electric_field_grid(
-    const velora_retarded_charge* charge, double t, const velora_plane_grid* grid, uint32_t row_begin,
-    uint32_t row_end, double* out, size_t capacity);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_electric_field_grid_f32(
-    const velora_retarded_charge* charge, double t, const velora_plane_grid* grid, uint32_t row_begin,
-    uint32_t row_end, float* out, size_t capacity);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_magnetic_field_grid(
-    const velora_retarded_charge* charge, double t, const velora_plane_grid* grid, uint32_t row_begin,
-    uint32_t row_end, double* out, size_t capacity);
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_magnetic_field_grid_f32(
-    const velora_retarded_charge* charge, double t, const velora_plane_grid* grid, uint32_t row_begin,
-    uint32_t row_end, float* out, size_t capacity);
+/* The grid forms of "Fields on grids". */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_grid(
+    const velora_retarded_charge_field* charge, velora_retarded_charge_quantity quantity, velora_components components, double t,
+    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
+    double* out, size_t capacity, size_t* points_written);
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_grid_f32(
+    const velora_retarded_charge_field* charge, velora_retarded_charge_quantity quantity, velora_components components, double t,
+    velora_grid_plane plane, double height, const velora_plane_grid* grid, uint32_t row_begin, uint32_t row_end,
+    float* out, size_t capacity, size_t* points_written);
+/* The values per point of `quantity` with the mask `components`, into *out; INVALID_ARGUMENT for
+ * an unknown quantity or a mask beyond its three components. */
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_values_per_point(
+    velora_retarded_charge_quantity quantity, velora_components components, size_t* out);
 
 /* Refills `lines` with seed_count electric field lines at time t, traced from a circle of
  * seed_radius about the charge to the edge of the view [x_min, x_max] x [z_min, z_max], each step's
@@ -525,8 +563,8 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_ma
  * one core). Refused with INVALID_ARGUMENT as well where a point would not be finite: every point
  * of accepted lines is finite.
  * INVALID_ARGUMENT or OUT_OF_MEMORY leave the lines, and pointers into them, as they were. */
-VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_lines(
-    const velora_retarded_charge* charge, double t, double x_min, double z_min, double x_max, double z_max,
+VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_retarded_charge_field_field_lines(
+    const velora_retarded_charge_field* charge, double t, double x_min, double z_min, double x_max, double z_max,
     uint32_t seed_count, double seed_radius, double tolerance, uint32_t max_steps_per_line,
     velora_field_lines* lines);
 

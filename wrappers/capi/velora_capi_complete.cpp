@@ -14,19 +14,15 @@
 #include "wrappers/capi/capi_entry.h"
 #include "wrappers/capi/velora_capi.h"
 
-struct velora_complete_dipole {
+struct velora_complete_dipole_field {
     Velora::CompleteDipoleField impl;
 };
-struct velora_retarded_charge {
+struct velora_retarded_charge_field {
     Velora::RetardedChargeField impl;
 };
 struct velora_field_lines {
     Velora::FieldLines impl;
 };
-
-// The grids' destinations are handed over as arrays of vectors of the caller's element type.
-static_assert(sizeof(Math::Vector<2, double>) == 2 * sizeof(double) && alignof(Math::Vector<2, double>) == alignof(double));
-static_assert(sizeof(Math::Vector<2, float>) == 2 * sizeof(float) && alignof(Math::Vector<2, float>) == alignof(float));
 
 using namespace velora_capi;
 using Velora::CompleteDipoleField;
@@ -37,62 +33,41 @@ using Velora::Vec3;
 
 namespace {
 
-Velora::PlaneGrid toGrid(const velora_plane_grid& g) noexcept {
-    return {Vec2{g.origin_x, g.origin_y}, Vec2{g.spacing_x, g.spacing_y}, g.columns, g.rows};
+// Every C value is the C++ one.
+static_assert(VELORA_COMPLETE_DIPOLE_ELECTRIC_FIELD ==
+              static_cast<int>(Velora::CompleteDipoleQuantity::electricField));
+static_assert(VELORA_COMPLETE_DIPOLE_MAGNETIC_FIELD ==
+              static_cast<int>(Velora::CompleteDipoleQuantity::magneticField));
+static_assert(VELORA_RETARDED_CHARGE_ELECTRIC_FIELD ==
+              static_cast<int>(Velora::RetardedChargeQuantity::electricField));
+static_assert(VELORA_RETARDED_CHARGE_MAGNETIC_FIELD ==
+              static_cast<int>(Velora::RetardedChargeQuantity::magneticField));
+constexpr int completeDipoleQuantities = VELORA_COMPLETE_DIPOLE_MAGNETIC_FIELD + 1;
+constexpr int retardedChargeQuantities = VELORA_RETARDED_CHARGE_MAGNETIC_FIELD + 1;
+
+Velora::CompleteDipoleQuantity dipoleQuantity(const char* operation, velora_complete_dipole_quantity quantity) {
+    return toEnum<Velora::CompleteDipoleQuantity>(operation, "complete dipole quantity", quantity,
+                                                  completeDipoleQuantities);
 }
 
-// One body for the eight grid entry points: checks the pointers, views the caller's buffer of
-// `capacity` elements as the model's destination, and lets the model's grid form check the rows
-// and the room before it writes.
-template <typename Handle, typename Element, typename Fill>
-velora_status fillGrid(const char* operation, const Handle* handle, const velora_plane_grid* grid, Element* out,
-                       size_t capacity, Fill&& fill) noexcept {
-    if (handle == nullptr) return nullArgument(operation, "the handle");
-    if (grid == nullptr) return nullArgument(operation, "the grid");
-    if (out == nullptr) return nullArgument(operation, "the destination");
-    VELORA_CAPI_BEGIN
-    fill(handle->impl, toGrid(*grid), std::span<Element>(out, capacity));
-    VELORA_CAPI_END
+Velora::RetardedChargeQuantity chargeQuantity(const char* operation, velora_retarded_charge_quantity quantity) {
+    return toEnum<Velora::RetardedChargeQuantity>(operation, "retarded charge quantity", quantity,
+                                                  retardedChargeQuantities);
 }
 
+// Both models' quantities are vectors in space.
 template <typename Quantity>
-Velora::Components planarComponents(Quantity q) noexcept {
-    return q == Quantity::electricField ? Velora::Components::xz() : Velora::Components::y();
-}
-
-// The electric forms store (E_x, E_z) pairs, the magnetic forms B_y.
-template <typename Batch, typename Quantity, typename Handle, typename T>
-velora_status planarGrid(const char* operation, const Handle* handle, Quantity quantity, double t,
-                         const velora_plane_grid* grid, uint32_t rowBegin, uint32_t rowEnd, T* out,
-                         size_t capacity) noexcept {
-    return fillGrid(operation, handle, grid, out, capacity, [&](const auto& model, const Velora::PlaneGrid& g, std::span<T> buffer) {
-        Batch(model, quantity, t, planarComponents(quantity)).overGrid(Velora::GridPlane::xz(), g, rowBegin, rowEnd, buffer);
-    });
-}
-
-template <typename Handle, typename T>
-velora_status electricGrid(const char* operation, const Handle* handle, double t, const velora_plane_grid* grid,
-                           uint32_t rowBegin, uint32_t rowEnd, T* out, size_t capacity) noexcept {
-    if constexpr (std::is_same_v<Handle, velora_complete_dipole>) {
-        return planarGrid<Velora::CompleteDipoleBatch>(operation, handle, Velora::CompleteDipoleQuantity::electricField, t, grid, rowBegin, rowEnd, out, capacity);
-    } else {
-        return planarGrid<Velora::RetardedChargeBatch>(operation, handle, Velora::RetardedChargeQuantity::electricField, t, grid, rowBegin, rowEnd, out, capacity);
-    }
-}
-
-template <typename Handle, typename T>
-velora_status magneticGrid(const char* operation, const Handle* handle, double t, const velora_plane_grid* grid,
-                           uint32_t rowBegin, uint32_t rowEnd, T* out, size_t capacity) noexcept {
-    if constexpr (std::is_same_v<Handle, velora_complete_dipole>) {
-        return planarGrid<Velora::CompleteDipoleBatch>(operation, handle, Velora::CompleteDipoleQuantity::magneticField, t, grid, rowBegin, rowEnd, out, capacity);
-    } else {
-        return planarGrid<Velora::RetardedChargeBatch>(operation, handle, Velora::RetardedChargeQuantity::magneticField, t, grid, rowBegin, rowEnd, out, capacity);
-    }
+velora_status valuesPerPoint(const char* operation, Quantity quantity, velora_components components,
+                             size_t* out) noexcept {
+    if (out == nullptr) return nullArgument(operation, "the out-parameter");
+    VELORA_CAPI_BEGIN
+    *out = Velora::ComponentSelection(operation, Velora::Components{components}, Velora::dimensionOf(quantity())).count();
+    VELORA_CAPI_END
 }
 
 // The three terms into three out-parameters.
 template <typename Terms>
-velora_status terms(const char* operation, const velora_complete_dipole* dipole, velora_vec3* quasiStatic,
+velora_status terms(const char* operation, const velora_complete_dipole_field* dipole, velora_vec3* quasiStatic,
                     velora_vec3* induction, velora_vec3* radiation, Terms&& compute) noexcept {
     if (dipole == nullptr) return nullArgument(operation, "the handle");
     if (quasiStatic == nullptr) return nullArgument(operation, "the quasi-static out-parameter");
@@ -116,74 +91,58 @@ velora_status fieldLines(const char* operation, const Handle* handle, velora_fie
 
 // ---- Complete dipole ---------------------------------------------------------------------------------
 
-velora_status velora_complete_dipole_create(double circular_frequency, double speed, double amplitude_dipole_moment,
-                                            velora_complete_dipole** out) {
+velora_status velora_complete_dipole_field_create(double circular_frequency, double speed, double amplitude_dipole_moment,
+                                            velora_complete_dipole_field** out) {
     return create(__func__, out, [=] {
         return CompleteDipoleField(Velora::WaveData{speed, circular_frequency, amplitude_dipole_moment});
     });
 }
 
-void velora_complete_dipole_destroy(velora_complete_dipole* dipole) { destroy(dipole); }
+void velora_complete_dipole_field_destroy(velora_complete_dipole_field* dipole) { destroy(dipole); }
 
-velora_status velora_complete_dipole_electric_field(const velora_complete_dipole* dipole, double t, double x, double y,
+velora_status velora_complete_dipole_field_electric_field(const velora_complete_dipole_field* dipole, double t, double x, double y,
                                                     double z, velora_vec3* out) {
     return query(__func__, dipole, out, [=](const CompleteDipoleField& d) { return d.electricField(Vec3{x, y, z}, t); });
 }
 
-velora_status velora_complete_dipole_magnetic_field(const velora_complete_dipole* dipole, double t, double x, double y,
+velora_status velora_complete_dipole_field_magnetic_field(const velora_complete_dipole_field* dipole, double t, double x, double y,
                                                     double z, velora_vec3* out) {
     return query(__func__, dipole, out, [=](const CompleteDipoleField& d) { return d.magneticField(Vec3{x, y, z}, t); });
 }
 
-velora_status velora_complete_dipole_electric_field_terms(const velora_complete_dipole* dipole, double t, double x,
+velora_status velora_complete_dipole_field_electric_field_terms(const velora_complete_dipole_field* dipole, double t, double x,
                                                           double y, double z, velora_vec3* near_term,
                                                           velora_vec3* induction_term, velora_vec3* radiation_term) {
     return terms(__func__, dipole, near_term, induction_term, radiation_term,
                  [=](const CompleteDipoleField& d) { return d.electricFieldTerms(Vec3{x, y, z}, t); });
 }
 
-velora_status velora_complete_dipole_magnetic_field_terms(const velora_complete_dipole* dipole, double t, double x,
+velora_status velora_complete_dipole_field_magnetic_field_terms(const velora_complete_dipole_field* dipole, double t, double x,
                                                           double y, double z, velora_vec3* near_term,
                                                           velora_vec3* induction_term, velora_vec3* radiation_term) {
     return terms(__func__, dipole, near_term, induction_term, radiation_term,
                  [=](const CompleteDipoleField& d) { return d.magneticFieldTerms(Vec3{x, y, z}, t); });
 }
 
-velora_status velora_complete_dipole_stream_function(const velora_complete_dipole* dipole, double t, double x,
+velora_status velora_complete_dipole_field_stream_function(const velora_complete_dipole_field* dipole, double t, double x,
                                                      double z, double* out) {
     return query(__func__, dipole, out, [=](const CompleteDipoleField& d) { return d.streamFunction(Vec2{x, z}, t); });
 }
 
-velora_status velora_complete_dipole_electric_field_grid(const velora_complete_dipole* dipole, double t,
-                                                         const velora_plane_grid* grid, uint32_t row_begin,
-                                                         uint32_t row_end, double* out, size_t capacity) {
-    return electricGrid(__func__, dipole, t, grid, row_begin, row_end, out, capacity);
+VELORA_CAPI_GRID_ENTRIES(velora_complete_dipole_field, velora_complete_dipole_field, velora_complete_dipole_quantity, Velora::CompleteDipoleBatch, dipoleQuantity)
+
+velora_status velora_complete_dipole_field_values_per_point(velora_complete_dipole_quantity quantity,
+    velora_components components, size_t* out) {
+    const char* operation = __func__;
+    return valuesPerPoint(operation, [&] { return dipoleQuantity(operation, quantity); }, components, out);
 }
 
-velora_status velora_complete_dipole_electric_field_grid_f32(const velora_complete_dipole* dipole, double t,
-                                                             const velora_plane_grid* grid, uint32_t row_begin,
-                                                             uint32_t row_end, float* out, size_t capacity) {
-    return electricGrid(__func__, dipole, t, grid, row_begin, row_end, out, capacity);
-}
-
-velora_status velora_complete_dipole_magnetic_field_grid(const velora_complete_dipole* dipole, double t,
-                                                         const velora_plane_grid* grid, uint32_t row_begin,
-                                                         uint32_t row_end, double* out, size_t capacity) {
-    return magneticGrid(__func__, dipole, t, grid, row_begin, row_end, out, capacity);
-}
-
-velora_status velora_complete_dipole_magnetic_field_grid_f32(const velora_complete_dipole* dipole, double t,
-                                                             const velora_plane_grid* grid, uint32_t row_begin,
-                                                             uint32_t row_end, float* out, size_t capacity) {
-    return magneticGrid(__func__, dipole, t, grid, row_begin, row_end, out, capacity);
-}
-
-velora_status velora_complete_dipole_field_lines(const velora_complete_dipole* dipole, double t,
+velora_status velora_complete_dipole_field_field_lines(const velora_complete_dipole_field* dipole, double t,
                                                  const velora_plane_grid* grid, double level_step,
                                                  uint32_t level_count, double source_radius,
                                                  velora_field_lines* lines) {
     if (grid == nullptr) return nullArgument(__func__, "the grid");
-    const Velora::PlaneGrid view = toGrid(*grid);
+    const Velora::PlaneGrid view = toPlaneGrid(*grid);
     return fieldLines(__func__, dipole, lines, [&](const CompleteDipoleField& d, Velora::FieldLines& out) {
         Velora::contourDipoleFieldLines(d, t, view, Velora::DipoleFieldLineOptions{level_step, level_count, source_radius},
                                         out);
@@ -192,59 +151,43 @@ velora_status velora_complete_dipole_field_lines(const velora_complete_dipole* d
 
 // ---- Retarded charge ---------------------------------------------------------------------------------
 
-velora_status velora_retarded_charge_create(double charge, double movement_amplitude, double circular_frequency,
-                                            double speed, velora_retarded_charge** out) {
+velora_status velora_retarded_charge_field_create(double charge, double movement_amplitude, double circular_frequency,
+                                            double speed, velora_retarded_charge_field** out) {
     // The model's constructor checks the parameters; its exception becomes the status.
     return create(__func__, out,
                   [=] { return RetardedChargeField(charge, movement_amplitude, circular_frequency, speed); });
 }
 
-void velora_retarded_charge_destroy(velora_retarded_charge* charge) { destroy(charge); }
+void velora_retarded_charge_field_destroy(velora_retarded_charge_field* charge) { destroy(charge); }
 
-velora_status velora_retarded_charge_z_coordinate(const velora_retarded_charge* charge, double t, double* out) {
+velora_status velora_retarded_charge_field_z_coordinate(const velora_retarded_charge_field* charge, double t, double* out) {
     return query(__func__, charge, out, [=](const RetardedChargeField& c) { return c.zCoordinate(t); });
 }
 
-velora_status velora_retarded_charge_retarded_time(const velora_retarded_charge* charge, double t, double x, double y,
+velora_status velora_retarded_charge_field_retarded_time(const velora_retarded_charge_field* charge, double t, double x, double y,
                                                    double z, double* out) {
     return query(__func__, charge, out, [=](const RetardedChargeField& c) { return c.retardedTime(t, Vec3{x, y, z}); });
 }
 
-velora_status velora_retarded_charge_electric_field(const velora_retarded_charge* charge, double t, double x, double y,
+velora_status velora_retarded_charge_field_electric_field(const velora_retarded_charge_field* charge, double t, double x, double y,
                                                     double z, velora_vec3* out) {
     return query(__func__, charge, out, [=](const RetardedChargeField& c) { return c.electricField(t, Vec3{x, y, z}); });
 }
 
-velora_status velora_retarded_charge_magnetic_field(const velora_retarded_charge* charge, double t, double x, double y,
+velora_status velora_retarded_charge_field_magnetic_field(const velora_retarded_charge_field* charge, double t, double x, double y,
                                                     double z, velora_vec3* out) {
     return query(__func__, charge, out, [=](const RetardedChargeField& c) { return c.magneticField(t, Vec3{x, y, z}); });
 }
 
-velora_status velora_retarded_charge_electric_field_grid(const velora_retarded_charge* charge, double t,
-                                                         const velora_plane_grid* grid, uint32_t row_begin,
-                                                         uint32_t row_end, double* out, size_t capacity) {
-    return electricGrid(__func__, charge, t, grid, row_begin, row_end, out, capacity);
+VELORA_CAPI_GRID_ENTRIES(velora_retarded_charge_field, velora_retarded_charge_field, velora_retarded_charge_quantity, Velora::RetardedChargeBatch, chargeQuantity)
+
+velora_status velora_retarded_charge_field_values_per_point(velora_retarded_charge_quantity quantity,
+    velora_components components, size_t* out) {
+    const char* operation = __func__;
+    return valuesPerPoint(operation, [&] { return chargeQuantity(operation, quantity); }, components, out);
 }
 
-velora_status velora_retarded_charge_electric_field_grid_f32(const velora_retarded_charge* charge, double t,
-                                                             const velora_plane_grid* grid, uint32_t row_begin,
-                                                             uint32_t row_end, float* out, size_t capacity) {
-    return electricGrid(__func__, charge, t, grid, row_begin, row_end, out, capacity);
-}
-
-velora_status velora_retarded_charge_magnetic_field_grid(const velora_retarded_charge* charge, double t,
-                                                         const velora_plane_grid* grid, uint32_t row_begin,
-                                                         uint32_t row_end, double* out, size_t capacity) {
-    return magneticGrid(__func__, charge, t, grid, row_begin, row_end, out, capacity);
-}
-
-velora_status velora_retarded_charge_magnetic_field_grid_f32(const velora_retarded_charge* charge, double t,
-                                                             const velora_plane_grid* grid, uint32_t row_begin,
-                                                             uint32_t row_end, float* out, size_t capacity) {
-    return magneticGrid(__func__, charge, t, grid, row_begin, row_end, out, capacity);
-}
-
-velora_status velora_retarded_charge_field_lines(const velora_retarded_charge* charge, double t, double x_min,
+velora_status velora_retarded_charge_field_field_lines(const velora_retarded_charge_field* charge, double t, double x_min,
                                                  double z_min, double x_max, double z_max, uint32_t seed_count,
                                                  double seed_radius, double tolerance, uint32_t max_steps_per_line,
                                                  velora_field_lines* lines) {

@@ -9,5 +9,5 @@ namespace Velora;
 /// </summary>
 public readonly struct CompleteDipoleField : INativeClass
 {
-    static void INativeClass.Release(IntPtr instance) => ManagedWrappers.NativeMethods.velora_complete_dipole_destroy(instance);
+    static void INativeClass.Release(IntPtr instance) => ManagedWrappers.NativeMethods.velora_complete_dipole_field_destroy(instance);
 }

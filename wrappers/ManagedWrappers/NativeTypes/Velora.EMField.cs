@@ -4,7 +4,7 @@ namespace Velora;
 
 /// <summary>
 /// Stands for the native dipole model in <see cref="ManagedWrapperBase{T}"/>. It carries no data; the object
-/// itself lives in native memory and is reached through <see cref="ManagedWrappers.DipoleFieldGrid"/>.
+/// itself lives in native memory and is reached through <see cref="ManagedWrappers.EMField"/>.
 /// </summary>
 public readonly struct EMField : INativeClass
 {

@@ -9,5 +9,5 @@ namespace Velora;
 /// </summary>
 public readonly struct RetardedChargeField : INativeClass
 {
-    static void INativeClass.Release(IntPtr instance) => ManagedWrappers.NativeMethods.velora_retarded_charge_destroy(instance);
+    static void INativeClass.Release(IntPtr instance) => ManagedWrappers.NativeMethods.velora_retarded_charge_field_destroy(instance);
 }
