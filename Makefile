@@ -115,7 +115,10 @@ package-test: pack
 # The main job: the live viewer on http://127.0.0.1:5080, until Ctrl-C. It builds the native and
 # the managed library first. VIEWER_ARGS passes options, e.g. VIEWER_ARGS="--port 6000".
 VIEWER_ARGS ?=
+# The viewer's page is TypeScript bundled with esbuild, through npm, by the build itself.
+PAGE_PACKAGES := nodejs
 demo: deps
+	@tools/ensure-packages.sh $(PAGE_PACKAGES)
 	dotnet run --project examples/FieldViewer -c Release -- $(VIEWER_ARGS)
 
 # The static export: the views as SVG files and an offline page with a slider, in out/ (replaced as
@@ -133,7 +136,7 @@ demo-test: deps
 # The viewer's tests: its server in this process on an ephemeral loopback port, and its page in
 # Debian's headless chromium through Playwright (whose package brings its driver; no browser is
 # downloaded). Screenshots of each view go to build/viewer-screenshots/.
-VIEWER_PACKAGES := chromium
+VIEWER_PACKAGES := chromium $(PAGE_PACKAGES)
 .PHONY: viewer-test
 viewer-test: deps
 	@tools/ensure-packages.sh $(VIEWER_PACKAGES)

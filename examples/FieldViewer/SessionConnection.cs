@@ -20,6 +20,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
     private readonly FrameScheduler scheduler_ = sessions.Scheduler;
     private readonly FrameScheduler.Share share_ = new();
     private int working_;        // 1 while the worker computes or sends a frame
+    private long answeredAt_ = Environment.TickCount64;   // when the last frame was sent, in ms
 
     public async Task RunAsync(CancellationToken stopping)
     {
@@ -65,11 +66,17 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                     // receive: the page is then told why in a close it can read, and reconnects
                     // when it is used again.
                     // A session waiting for its frame is not idle, however long the frame takes.
+                    // Silence counts from the last answer, not from the request before it, so a frame
+                    // slower than the timeout does not close a page that asks again at once.
                     var receiving = socket.ReceiveAsync(buffer.AsMemory(length), ending).AsTask();
-                    while (length == 0 && await Task.WhenAny(receiving, Task.Delay(limits_.IdleTimeout, ending)) != receiving)
+                    var wait = limits_.IdleTimeout;
+                    while (length == 0 && await Task.WhenAny(receiving, Task.Delay(wait, ending)) != receiving)
                     {
                         ending.ThrowIfCancellationRequested();
-                        if (requests.Count == 0 && Volatile.Read(ref working_) == 0)
+                        var busy = requests.Count != 0 || Volatile.Read(ref working_) != 0;
+                        var silent = TimeSpan.FromMilliseconds(Environment.TickCount64 - Interlocked.Read(ref answeredAt_));
+                        wait = busy ? limits_.IdleTimeout : limits_.IdleTimeout - silent;
+                        if (!busy && wait <= TimeSpan.Zero)
                         {
                             await CloseAsync(IdleClose, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
                             await Task.WhenAny(receiving, Task.Delay(TimeSpan.FromSeconds(5), ending));
@@ -137,6 +144,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 finally
                 {
                     send_.Release();
+                    Interlocked.Exchange(ref answeredAt_, Environment.TickCount64);
                     Volatile.Write(ref working_, 0);
                 }
             }

@@ -1,0 +1,55 @@
+// A view's canvas: its size, its fresh state per frame, its plots and its text.
+import type { Plot } from "../types";
+import { COLORS } from "./colours";
+
+export const CANVAS_PX = 640;           // every view's size in CSS pixels
+
+// A square plot of a plane: (x, y) of the plane to canvas pixels, y up.
+export function plot(ctx: CanvasRenderingContext2D, extent: number, left = 64, top = 56, size = 440, centre: [number, number] = [0, 0]): Plot {
+  const scale = size / (2 * extent);
+  const [ux, uy] = centre;
+  return {
+    ctx, extent, left, top, size, scale,
+    px: (x) => left + (x - ux + extent) * scale,
+    py: (y) => top + (extent - y + uy) * scale,
+    clip() { ctx.save(); ctx.beginPath(); ctx.rect(left, top, size, size); ctx.clip(); },
+    unclip() { ctx.restore(); },
+    toPlane(cx, cy) { return { x: (cx - left) / scale - extent + ux, y: extent - (cy - top) / scale + uy }; },
+    inside(cx, cy) { return cx >= left && cx <= left + size && cy >= top && cy <= top + size; },
+  };
+}
+
+// Each frame starts from a fresh drawing state, so what is drawn depends on this frame alone.
+// The views are laid out in CSS pixels on a canvas of the screen's own density, so that lines
+// and text stay sharp on high-density screens.
+export function clear(ctx: CanvasRenderingContext2D): void {
+  const dpr = Math.min(Math.max(window.devicePixelRatio || 1, 1), 3);
+  const size = Math.round(CANVAS_PX * dpr);
+  if (ctx.canvas.width !== size) { ctx.canvas.width = size; ctx.canvas.height = size; }
+  ctx.reset();
+  ctx.setTransform(size / CANVAS_PX, 0, 0, size / CANVAS_PX, 0, 0);
+  ctx.fillStyle = "#fff";
+  ctx.fillRect(0, 0, CANVAS_PX, CANVAS_PX);
+}
+
+export interface TextStyle {
+  size?: number;
+  color?: string;
+  align?: CanvasTextAlign;
+  bold?: boolean;
+  baseline?: CanvasTextBaseline;
+}
+
+export function text(ctx: CanvasRenderingContext2D, s: string, x: number, y: number,
+  { size = 12, color = "#222", align = "left", bold = false, baseline = "alphabetic" }: TextStyle = {}): void {
+  ctx.font = `${bold ? "600 " : ""}${size}px system-ui, sans-serif`;
+  ctx.fillStyle = color;
+  ctx.textAlign = align;
+  ctx.textBaseline = baseline;
+  ctx.fillText(s, x, y);
+}
+
+export function heading(ctx: CanvasRenderingContext2D, title: string, subtitle: string): void {
+  text(ctx, title, 16, 22, { size: 15, bold: true });
+  text(ctx, subtitle, 16, 40, { size: 12, color: COLORS.tick });
+}

@@ -1,0 +1,76 @@
+// Play, Step and the time: Play advances t by its speed in wall-clock time, a frame at a time.
+import { input } from "./dom";
+import { trim } from "./format";
+import { settings, viewer } from "./state";
+import { pushUrl, speed, syncSlider, urlFor } from "./settings";
+import { busy, request } from "./transport";
+
+let playing = false;
+let lastTick = 0;
+
+export const isPlaying = (): boolean => playing;
+
+// The loop the server names spans whole periods of the dipole and of the charge, so wrapping
+// at its end changes nothing drawn but the fronts, which have left the view by then. Without a
+// loop, time runs on.
+function loopSpan(): number | null {
+  const loop = viewer.lastFrame ? viewer.lastFrame.header.dipole.loop : null;
+  return loop ? loop.span : null;
+}
+
+function setTime(t: number): void {
+  const span = loopSpan();
+  if (span !== null && (t >= span || t < 0)) t -= span * Math.floor(t / span);
+  t = Math.min(Math.max(t, 0), 1e6);
+  settings.t = trim(t);
+  input("t").value = settings.t;
+  syncSlider();
+  request();
+}
+
+// One frame of Play: a sixtieth of a second of its speed, or a 48th of the dipole's period.
+export function step(direction: number): void {
+  setPlaying(false);
+  let t = Number(settings.t);
+  if (!Number.isFinite(t)) t = 0;
+  const s = speed();
+  const d = viewer.lastFrame ? viewer.lastFrame.header.dipole : null;
+  const dt = s !== null ? s / 60 : d ? d.period / 48 : 0.1;
+  setTime(t + direction * dt);
+  pushUrl();
+}
+
+// Pausing records the time reached in the URL, unless the URL itself is what changed.
+export function setPlaying(on: boolean, record = true): void {
+  if (on && speed() === null) return;
+  const was = playing;
+  playing = on;
+  input("play").textContent = on ? "Pause" : "Play";
+  document.body.dataset.playing = on ? "yes" : "no";
+  if (on) {
+    lastTick = performance.now();
+    requestAnimationFrame(tick);
+  } else if (was && record) {
+    history.replaceState(null, "", urlFor());
+  }
+}
+
+function tick(now: number): void {
+  if (!playing) return;
+  const s = speed();
+  if (s === null) { setPlaying(false); return; }
+  // Frames are asked for only when the previous one is in, so a slow frame never queues.
+  if (!busy()) advancePlay(now);
+  requestAnimationFrame(tick);
+}
+
+// Play's next time, by the wall-clock time since the last one (at most a quarter of a second).
+export function advancePlay(now: number): void {
+  const s = speed();
+  if (s === null) return;
+  const dt = Math.min(Math.max(now - lastTick, 0) / 1000, 0.25);
+  lastTick = now;
+  let t = Number(settings.t);
+  if (!Number.isFinite(t)) t = 0;
+  setTime(t + s * dt);
+}

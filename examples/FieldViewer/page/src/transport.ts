@@ -1,0 +1,143 @@
+// The socket to the server: one request in flight at a time, each named by its id, and the
+// connection's states with their retries.
+import type { Frame, FrameHeader, NumArray, Refusal } from "./types";
+import { $ } from "./dom";
+import { page, settings, viewer } from "./state";
+import { PAGE_ONLY, clearReasons } from "./settings";
+import { advancePlay, isPlaying } from "./play";
+import { drawSoon, drawWaiting } from "./render";
+
+let socket: WebSocket | null = null;
+let socketReady = false;
+let requestId = 0;
+let inFlight: { id: number; sentAt: number } | null = null;
+let dirty = false;
+let answered = 0;       // the newest request id answered
+
+// Nothing asked, nothing on its way and nothing waiting to be drawn.
+viewer.idle = () => socketReady && !inFlight && !dirty && !drawWaiting();
+
+export const busy = (): boolean => inFlight !== null;
+
+// The connection's states, each shown as one line: connecting, connected, full (the server
+// turned the session away: retried after a pause that grows), idle (the server ended a silent
+// session: any use of the page reconnects) and lost (retried as full is).
+const IDLE_CLOSE = 4000, FULL_CLOSE = 1013;
+let retryDelay = 1000;
+let retryTimer: ReturnType<typeof setTimeout> | null = null;
+
+export function setConnection(state: string, text: string): void {
+  document.body.dataset.connection = state;
+  $("status").textContent = text;
+}
+
+export function connect(): void {
+  if (retryTimer !== null) { clearTimeout(retryTimer); retryTimer = null; }
+  const url = (location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/ws";
+  setConnection("connecting", "connecting…");
+  socket = new WebSocket(url);
+  socket.binaryType = "arraybuffer";
+  socket.onopen = () => { socketReady = true; setConnection("connected", "connected"); request(); };
+  socket.onclose = (event) => {
+    const wasOpen = socketReady;
+    socketReady = false;
+    socket = null;
+    inFlight = null;
+    if (event.code === IDLE_CLOSE) {
+      setConnection("idle", "idle: the server ended this silent session; moving the pointer or any change reconnects");
+      return;
+    }
+    if (event.code !== FULL_CLOSE && wasOpen) retryDelay = 1000;
+    const seconds = Math.round(retryDelay / 1000);
+    if (event.code === FULL_CLOSE) {
+      setConnection("full", `server full (${event.reason || "no free session"}): retrying in ${seconds} s`);
+    } else {
+      setConnection("lost", `connection lost: retrying in ${seconds} s`);
+    }
+    retryTimer = setTimeout(() => { retryTimer = null; if (!socket) connect(); }, retryDelay);
+    retryDelay = Math.min(2 * retryDelay, 30000);
+  };
+  socket.onmessage = (event: MessageEvent<ArrayBuffer | string>) => { retryDelay = 1000; receive(event.data); };
+}
+
+export function request(): void {
+  if (!socket) { if (retryTimer === null) connect(); return; }
+  if (!socketReady) return;
+  if (inFlight) { dirty = true; return; }
+  dirty = false;
+  const body: Record<string, unknown> = { frame: ++requestId };
+  for (const [key, value] of Object.entries(settings)) {
+    if (!PAGE_ONLY.has(key)) body[key] = value;
+  }
+  const probe = page.probe;
+  body.probeX = probe ? probe.x : null;
+  body.probeZ = probe ? probe.z : null;
+  inFlight = { id: requestId, sentAt: performance.now() };
+  socket.send(JSON.stringify(body));
+}
+
+// Each answer names its request. Answers come in the order asked, one at a time; one older
+// than an answer already seen is dropped. The reasons on show are those of the newest answer:
+// a refusal sets them and marks the views as showing the last accepted settings, a frame clears
+// them, and drawing, which may come later, leaves them alone.
+function receive(data: ArrayBuffer | string): void {
+  const arrived = performance.now();
+  const sent = inFlight;
+  inFlight = null;
+  if (typeof data === "string") {
+    const message = JSON.parse(data) as Refusal;
+    const id = Number(message.frame) || (sent ? sent.id : 0);
+    if (id >= answered) {
+      answered = id;
+      clearReasons();
+      if (message.type === "refused") {
+        for (const [key, text] of Object.entries(message.errors)) {
+          const target = document.querySelector(`.reason[data-for="${key}"]`);
+          if (target) target.textContent = text; else $("message").textContent = `${key}: ${text}`;
+        }
+      } else {
+        $("message").textContent = message.reason || "the server could not compute this frame";
+      }
+      document.body.dataset.stale = "yes";
+      $("stale").textContent = "The views show the last settings the server accepted.";
+      document.body.dataset.refused = String((Number(document.body.dataset.refused) || 0) + 1);
+    }
+  } else {
+    const frame = decode(data);
+    if (frame.header.frame >= answered) {
+      answered = frame.header.frame;
+      clearReasons();
+      document.body.dataset.stale = "no";
+      $("stale").textContent = "";
+      frame.roundTrip = sent ? arrived - sent.sentAt : 0;
+      // While playing, the next frame is asked for before this one is drawn, so that the
+      // server computes it meanwhile; the frame is drawn at once, not at the next display
+      // refresh, which would cost a refresh of waiting for each frame.
+      if (isPlaying() && !dirty) advancePlay(arrived);
+      drawSoon(frame);
+    }
+  }
+  if (dirty) request();
+}
+
+function decode(buffer: ArrayBuffer): Frame {
+  const view = new DataView(buffer);
+  const headerLength = view.getUint32(0, true);
+  const header = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerLength))) as FrameHeader;
+  let offset = 4 + headerLength;
+  offset += (4 - offset % 4) % 4;
+  const arrays: Record<string, NumArray> = {};
+  for (const { name, type, length } of header.arrays) {
+    arrays[name] = type === "i32" ? new Int32Array(buffer, offset, length) : new Float32Array(buffer, offset, length);
+    offset += 4 * length;
+  }
+  return { header, arrays };
+}
+
+// An idle page comes back by itself as soon as someone looks at it or moves the pointer.
+export function bindWake(): void {
+  const wake = () => { if (document.body.dataset.connection === "idle" && !socket && document.visibilityState === "visible") request(); };
+  document.addEventListener("visibilitychange", wake);
+  window.addEventListener("focus", wake);
+  window.addEventListener("pointermove", wake, { passive: true });
+}

@@ -1,0 +1,41 @@
+// The probe's table: the field at the point under the pointer in the XZ view.
+import type { Frame } from "../types";
+import { $ } from "../dom";
+import { fmt } from "../format";
+
+export function clearProbe(): void {
+  const cell = document.createElement("td");
+  cell.textContent = "Move the pointer over the XZ view.";
+  const row = document.createElement("tr");
+  row.append(cell);
+  $("probe").replaceChildren(row);
+}
+
+export function showProbe(frame: Frame): void {
+  const pr = frame.header.probe;
+  const table = $("probe");
+  if (!pr) return;
+  const rows: [string, string][] = [["point (x, z)", `(${fmt(pr.x)}, ${fmt(pr.z)}), y = 0`], ["t", fmt(frame.header.dipole.t)]];
+  if (pr.refused) {
+    rows.push(["", pr.refused]);
+  } else {
+    const v = (a: number[]) => `(${fmt(a[0])}, ${fmt(a[1])})`;
+    const model = pr.model === "complete" ? "complete field" : "radiation terms";
+    const terms = pr.model === "complete" ? " (radiation terms)" : "";
+    rows.push(
+      ["model", model],
+      ["E(t) (x, z)", v(pr.electric)], ["By(t)", fmt(pr.magnetic)]);
+    if (pr.model === "complete") rows.push(["stream function Ψ", fmt(pr.streamFunction)]);
+    rows.push(
+      ["E normalised (x, z)" + terms, v(pr.electricNormalized)], ["By normalised" + terms, fmt(pr.magneticNormalized)],
+      ["E amplitude (x, z)" + terms, v(pr.electricAmplitude)], ["By amplitude" + terms, fmt(pr.magneticAmplitude)],
+      ["intensity I" + terms, fmt(pr.intensity)], ["travel time r/c", fmt(pr.travelTime)]);
+  }
+  table.replaceChildren(...rows.map(([k, value]) => {
+    const tr = document.createElement("tr");
+    const a = document.createElement("td"); a.textContent = k;
+    const b = document.createElement("td"); b.textContent = value;
+    tr.append(a, b);
+    return tr;
+  }));
+}
