@@ -232,7 +232,7 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
     {
         await using var viewer = await ViewerPage.OpenAsync(fixture);
         var frame = await viewer.SettleAsync();
-        // The test server ends a silent session after two seconds; the page names the reason.
+        // The test server ends a silent session after six seconds; the page names the reason.
         await Assertions.Expect(viewer.Page.Locator("#status")).ToContainTextAsync("idle", new() { Timeout = 15_000 });
         Assert.Equal("idle", await viewer.Page.EvaluateAsync<string>("() => document.body.dataset.connection"));
         // Moving the pointer over the page brings it back by itself.

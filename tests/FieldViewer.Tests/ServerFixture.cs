@@ -13,7 +13,7 @@ public sealed class ServerFixture : IAsyncLifetime
 
     internal SessionRegistry Sessions => App.Sessions;
 
-    internal static SessionLimits Limits { get; } = new() { IdleTimeout = TimeSpan.FromSeconds(2) };
+    internal static SessionLimits Limits { get; } = new() { IdleTimeout = TimeSpan.FromSeconds(6) };
 
     public async Task InitializeAsync()
     {

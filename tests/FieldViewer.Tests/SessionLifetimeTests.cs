@@ -38,7 +38,7 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         Assert.True((await client.AskAsync(new { t = 2, model = "complete" })).Binary);
         // The complete field's three beside the facade and the charge's two; no radiation map was drawn.
         Assert.Equal(before + 6, NativeObjects.Live);
-        // The fixture's idle timeout is two seconds.
+        // The fixture's idle timeout is six seconds.
         Assert.Equal(before, server.SettledLiveCount(before));
         await Assert.ThrowsAnyAsync<Exception>(client.ReceiveAsync);
         Assert.Equal(SessionConnection.IdleClose, client.Socket.CloseStatus);
