@@ -41,7 +41,7 @@ std::size_t dimensionOf(RetardedChargeQuantity quantity) {
 
 CompleteDipoleBatch::CompleteDipoleBatch(const CompleteDipoleField& field, CompleteDipoleQuantity quantity, double t,
                                          Components components)
-    : field(field), quantity(quantity), t(t), selection("CompleteDipoleBatch", components, dimensionOf(quantity)) {}
+    : QuantityBatch("CompleteDipoleBatch", field, quantity, t, components) {}
 
 template <typename T>
 std::size_t CompleteDipoleBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
@@ -62,7 +62,7 @@ template std::size_t CompleteDipoleBatch::overGrid<float>(GridPlane, const Plane
 
 RetardedChargeBatch::RetardedChargeBatch(const RetardedChargeField& field, RetardedChargeQuantity quantity, double t,
                                          Components components)
-    : field(field), quantity(quantity), t(t), selection("RetardedChargeBatch", components, dimensionOf(quantity)) {}
+    : QuantityBatch("RetardedChargeBatch", field, quantity, t, components) {}
 
 template <typename T>
 std::size_t RetardedChargeBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,

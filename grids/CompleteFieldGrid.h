@@ -9,6 +9,7 @@
 #include "grids/Components.h"
 #include "grids/GridPlane.h"
 #include "grids/PlaneGrid.h"
+#include "grids/QuantityBatch.h"
 
 namespace Velora {
 
@@ -39,49 +40,27 @@ enum class RetardedChargeQuantity : std::uint8_t {
 std::size_t dimensionOf(CompleteDipoleQuantity quantity);
 std::size_t dimensionOf(RetardedChargeQuantity quantity);
 
-class CompleteDipoleBatch {
+class CompleteDipoleBatch : public QuantityBatch<CompleteDipoleBatch, CompleteDipoleField, CompleteDipoleQuantity> {
 public:
     // Throws std::invalid_argument for an unknown quantity or a mask beyond its components.
     CompleteDipoleBatch(const CompleteDipoleField& field, CompleteDipoleQuantity quantity, double t,
                         Components components = {});
 
-    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
-
+    using QuantityBatch::overGrid;
     template <typename T>
     std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
                          std::span<T> out) const;
-    template <typename T>
-    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
-        return overGrid(plane, grid, 0, grid.rows, out);
-    }
-
-private:
-    const CompleteDipoleField& field;
-    CompleteDipoleQuantity quantity;
-    double t;
-    ComponentSelection selection;
 };
 
-class RetardedChargeBatch {
+class RetardedChargeBatch : public QuantityBatch<RetardedChargeBatch, RetardedChargeField, RetardedChargeQuantity> {
 public:
     RetardedChargeBatch(const RetardedChargeField& field, RetardedChargeQuantity quantity, double t,
                         Components components = {});
 
-    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
-
+    using QuantityBatch::overGrid;
     template <typename T>
     std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
                          std::span<T> out) const;
-    template <typename T>
-    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
-        return overGrid(plane, grid, 0, grid.rows, out);
-    }
-
-private:
-    const RetardedChargeField& field;
-    RetardedChargeQuantity quantity;
-    double t;
-    ComponentSelection selection;
 };
 
 // Defined for double and float in CompleteFieldGrid.cpp.

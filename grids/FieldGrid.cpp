@@ -99,7 +99,7 @@ std::size_t dimensionOf(ChargeSpaceQuantity quantity) {
 // ---- Dipole ----------------------------------------------------------------------------------------
 
 DipoleBatch::DipoleBatch(const EMField& field, DipoleQuantity quantity, double t, Components components)
-    : field(field), quantity(quantity), t(t), selection("DipoleBatch", components, dimensionOf(quantity)) {}
+    : QuantityBatch("DipoleBatch", field, quantity, t, components) {}
 
 namespace {
 
@@ -162,7 +162,7 @@ template std::size_t DipoleBatch::atPositions<float>(std::span<const Vec3>, std:
 
 ChargePlaneBatch::ChargePlaneBatch(const ChargeField& field, ChargePlaneQuantity quantity, double t,
                                    Components components)
-    : field(field), quantity(quantity), t(t), selection("ChargePlaneBatch", components, dimensionOf(quantity)) {}
+    : QuantityBatch("ChargePlaneBatch", field, quantity, t, components) {}
 
 template <typename T>
 std::size_t ChargePlaneBatch::overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin,
@@ -189,7 +189,7 @@ std::size_t ChargePlaneBatch::overGrid(GridPlane plane, const PlaneGrid& grid, s
 
 ChargeSpaceBatch::ChargeSpaceBatch(const ChargeField& field, ChargeSpaceQuantity quantity, double t,
                                    Components components)
-    : field(field), quantity(quantity), t(t), selection("ChargeSpaceBatch", components, dimensionOf(quantity)) {}
+    : QuantityBatch("ChargeSpaceBatch", field, quantity, t, components) {}
 
 template <typename T>
 std::size_t ChargeSpaceBatch::atPositions(std::span<const Vec3> positions, std::span<T> out) const {

@@ -10,6 +10,7 @@
 #include "grids/Components.h"
 #include "grids/GridPlane.h"
 #include "grids/PlaneGrid.h"
+#include "grids/QuantityBatch.h"
 
 namespace Velora {
 
@@ -56,69 +57,39 @@ std::size_t dimensionOf(ChargeSpaceQuantity quantity);
 // ((j − rowBegin)·columns + i)·valuesPerPoint()). Every batch returns the number of points it
 // wrote; a row range outside the grid (std::invalid_argument) or a destination too short for
 // them (std::length_error) is refused before anything is written.
-class DipoleBatch {
+class DipoleBatch : public QuantityBatch<DipoleBatch, EMField, DipoleQuantity> {
 public:
     // Throws std::invalid_argument when `components` selects a component the quantity lacks.
     DipoleBatch(const EMField& field, DipoleQuantity quantity, double t, Components components = {});
 
-    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
-
+    using QuantityBatch::overGrid;
     template <typename T>
     std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
                          std::span<T> out) const;
     template <typename T>
-    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
-        return overGrid(plane, grid, 0, grid.rows, out);
-    }
-    template <typename T>
     std::size_t atPositions(std::span<const Vec3> positions, std::span<T> out) const;
-
-private:
-    const EMField& field;
-    DipoleQuantity quantity;
-    double t;
-    ComponentSelection selection;
 };
 
 // One planar charge quantity at time t over grids of a plane through the charge's axis, the XZ
 // plane, point (u, v) = (x, z): a grid of another plane is refused (std::invalid_argument).
 // Output as DipoleBatch.
-class ChargePlaneBatch {
+class ChargePlaneBatch : public QuantityBatch<ChargePlaneBatch, ChargeField, ChargePlaneQuantity> {
 public:
     ChargePlaneBatch(const ChargeField& field, ChargePlaneQuantity quantity, double t, Components components = {});
 
-    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
-
+    using QuantityBatch::overGrid;
     template <typename T>
     std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::uint32_t rowBegin, std::uint32_t rowEnd,
                          std::span<T> out) const;
-    template <typename T>
-    std::size_t overGrid(GridPlane plane, const PlaneGrid& grid, std::span<T> out) const {
-        return overGrid(plane, grid, 0, grid.rows, out);
-    }
-
-private:
-    const ChargeField& field;
-    ChargePlaneQuantity quantity;
-    double t;
-    ComponentSelection selection;
 };
 
 // One charge quantity in space at time t over positions. Output as DipoleBatch.
-class ChargeSpaceBatch {
+class ChargeSpaceBatch : public QuantityBatch<ChargeSpaceBatch, ChargeField, ChargeSpaceQuantity> {
 public:
     ChargeSpaceBatch(const ChargeField& field, ChargeSpaceQuantity quantity, double t, Components components = {});
 
-    std::size_t valuesPerPoint() const noexcept { return selection.count(); }
-
     template <typename T>
     std::size_t atPositions(std::span<const Vec3> positions, std::span<T> out) const;
-
-private:
-    const ChargeField& field;
-    ChargeSpaceQuantity quantity;
-    double t;
-    ComponentSelection selection;
 };
 
 // Defined for double and float in FieldGrid.cpp.
