@@ -26,7 +26,9 @@ inline constexpr std::uint64_t maxDipoleGridNodes = std::uint64_t{1} << 19;
 // The cell bound counts each level twice, once per sign: (columns − 1)·(rows − 1)·2·levelCount.
 inline constexpr std::uint64_t maxDipoleCellLevels = std::uint64_t{1} << 21;
 // Edge crossings solved to full precision per call; later ones are linearly interpolated.
-inline constexpr std::uint64_t refinedCrossings = std::uint64_t{1} << 17;
+// Beyond 2^20 rad a phase takes the sine and cosine's exact reduction (about 0.45 µs), so the
+// solved crossings are held to what such a call can afford in well under a second.
+inline constexpr std::uint64_t refinedCrossings = std::uint64_t{1} << 14;
 
 // The electric field lines of the XZ plane at time t inside the grid's rectangle, by contouring Ψ:
 // Ψ is evaluated once at every grid node, marching squares finds the cells each level crosses (a

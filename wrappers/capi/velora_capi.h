@@ -510,7 +510,7 @@ VELORA_CAPI_NODISCARD VELORA_CAPI_EXPORT velora_status velora_complete_dipole_fi
  * source_radius (at least one cell diagonal) about the dipole.
  * Bounds on the work: level_count at most 1024, the grid at most 2^19 nodes, and
  * (columns - 1) * (rows - 1) * 2 * level_count at most 2^21 (the slowest accepted call takes about
- * 0.3 s on one core); the first 2^17 edge crossings are solved to full precision, later ones
+ * 0.3 s on one core); the first 2^14 edge crossings are solved to full precision, later ones
  * interpolated linearly. Refused with INVALID_ARGUMENT as well where |p0|/r + w*|p0|/c beyond the
  * excluded disk (r = max(source_radius, one cell diagonal)) exceeds DBL_MAX/16, or where a point
  * would not be finite: every point of accepted lines is finite.
