@@ -28,6 +28,23 @@ internal sealed class ViewerSession : IDisposable
     private CompleteDipoleField? complete_;
     private RetardedChargeField? retarded_;
     private FieldLines? lines_;
+    private FieldLines? chargeLineStore_;
+    // The parts of a frame that need nothing from one another, each started on the thread pool
+    // at the frame's start and waited for where its result is used: a waiting thread runs a part
+    // not yet started itself, so a busy pool makes the frame sequential, never stuck.
+    private Task mapPart_ = Task.CompletedTask;
+    private Task dipoleLinesPart_ = Task.CompletedTask;
+    private Task chargePart_ = Task.CompletedTask;
+    // The surface line's lists, read into buffers kept from frame to frame.
+    private PointF[] xzOrigins_ = [];
+    private PointF[] xzElectric_ = [];
+    private float[] xzMagnetic_ = [];
+    // The ring's radial amplitudes, kept while the wave, the plane and the ring stay the same
+    // (they do not depend on t), and the intensity pattern, which depends on nothing.
+    private PointF[] xyElectric_ = [];
+    private PointF[] xyElectricOrigins_ = [];
+    private (double Frequency, double Speed, double Height) xyElectricKey_;
+    private PointF[]? pattern_;
     private (double Frequency, double Speed) dipoleGridKey_;
     private (double Frequency, double Speed) completeKey_;
     private (double Q, double A, double W, double C) retardedKey_;
@@ -76,8 +93,18 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumber("frame", s.Frame);
         h.WriteNumber("computed", ++computed_);
         h.WriteString("model", s.Model);
-        WriteDipole(s, w, h);
-        var chargeFinite = WriteCharge(s, w, h);
+        StartParts(s);
+        bool chargeFinite;
+        try
+        {
+            WriteDipole(s, w, h);
+            chargeFinite = WriteCharge(s, w, h);
+        }
+        finally
+        {
+            // Whatever was thrown, no part may still write into the buffers when this returns.
+            WaitQuietly(mapPart_, dipoleLinesPart_, chargePart_);
+        }
         WriteProbe(s, h);
         if (!chargeFinite || !w.AllFinite())
         {
@@ -113,9 +140,13 @@ internal sealed class ViewerSession : IDisposable
         // arrows and markers are drawn, every stride-th point of each quarter, each drawn point
         // once (quarters meet at a shared point): a line of 10⁵ points, or one far outside the
         // plot, then costs the transfer of what can be seen.
-        var magnetic = api_.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
-        var electric = api_.XZPlaneGetElectricAmplitudes();
-        var origins = api_.XZPlaneGetAmplitudesOriginPoints();
+        var count = 4 * ((int)s.LineSteps + 1);
+        Grow(ref xzMagnetic_, count);
+        Grow(ref xzElectric_, count);
+        Grow(ref xzOrigins_, count);
+        var magnetic = xzMagnetic_.AsSpan(0, api_.XZPlaneGetMagneticAmplitudes(xzMagnetic_, out var magneticMaximum));
+        var electric = xzElectric_.AsSpan(0, api_.XZPlaneGetElectricAmplitudes(xzElectric_));
+        var origins = xzOrigins_.AsSpan(0, api_.XZPlaneGetAmplitudesOriginPoints(xzOrigins_));
         var culler = PolylineCuller.ForPlot(s.Extent, PlotPixels);
         surface_.Clear();
         surface_.Add(origins, culler);
@@ -154,32 +185,17 @@ internal sealed class ViewerSession : IDisposable
         // point query at each origin point of the ring.
         var xyOrigins = api_.XYPlaneGetAmplitudesOriginPoints();
         var xyElectricList = api_.XYPlaneGetElectricAmplitudes(out var xyElectricMaximum);
-        var xyElectric = new PointF[xyOrigins.Length];
-        for (var i = 0; i < xyOrigins.Length; i++)
-        {
-            xyElectric[i] = api_.XYPlaneGetElectricAmplitude(xyOrigins[i].X, xyOrigins[i].Y, s.PlaneHeight);
-        }
+        var xyElectric = RingElectric(s, xyOrigins);
         w.Add("xyOrigins", xyOrigins);
         w.Add("xyElectric", xyElectric);
         w.Add("xyElectricList", xyElectricList);
         w.Add("xyMagnetic", api_.XYPlaneGetMagneticAmplitudes());
-        w.Add("pattern", api_.PlotIntensity(ViewSettings.PatternPoints));
+        w.Add("pattern", pattern_ ??= api_.PlotIntensity(ViewSettings.PatternPoints));
 
         var n = (int)s.MapSize;
         var spacing = 2 * s.Extent / n;
-        var grid = new PlaneGrid(-s.Extent + spacing / 2, -s.Extent + spacing / 2, spacing, spacing, s.MapSize, s.MapSize);
-        if (map_.Length < n * n)
-        {
-            map_ = new float[n * n];
-        }
-        if (s.Complete)
-        {
-            FieldMapSampler.Fill(Complete(s), s.Time, grid, map_);
-        }
-        else
-        {
-            FieldMapSampler.Fill(DipoleGrid(s), s.Time, grid, map_);
-        }
+        var grid = MapGrid(s);
+        mapPart_.GetAwaiter().GetResult();
         w.Add("fieldMap", map_, n * n);
 
         // The complete field's electric field lines over the visible square: level lines of its
@@ -188,22 +204,14 @@ internal sealed class ViewerSession : IDisposable
         var contour = DipoleContourGrid(s);
         var sourceRadius = s.Extent / 32;
         var levelStep = DipoleLevelStep(s, sourceRadius);
-        // Where a wavelength is shorter than two cells the samples cannot follow the wave: the
-        // views warn, and the contouring, whose lines would be noise by the ten thousand, is
-        // skipped, which also bounds the frame's work.
         var wavelength = TwoPi * s.WaveSpeed / s.WaveFrequency;
         var aliasedMap = wavelength < 2 * spacing;
-        var aliasedLines = wavelength < 2 * contour.SpacingX;
-        dipoleLines_.Clear();
-        if (s.Complete && !aliasedLines)
-        {
-            Complete(s).CalculateFieldLines(s.Time, contour, levelStep, ViewSettings.FieldLineLevels, sourceRadius, Lines());
-            dipoleLines_.Read(lines_!, culler);
-        }
+        var aliasedLines = DipoleLinesAliased(s);
+        dipoleLinesPart_.GetAwaiter().GetResult();
         if (s.Complete)
         {
             dipoleLines_.AddTo(w, "dipoleLines");
-            WriteDirectionMarks(s, w);
+            w.Add("dipoleLineMarks", marks_);
         }
 
         // The arrow scale. On the phase surface the amplitude at a quarter of the half-width across
@@ -303,10 +311,9 @@ internal sealed class ViewerSession : IDisposable
 
     /// <summary>Direction marks along the complete field's lines: every so far along each piece,
     /// the line's tangent turned the way the electric field there points.</summary>
-    private void WriteDirectionMarks(ViewSettings s, FrameWriter w)
+    private void FindDirectionMarks(ViewSettings s, CompleteDipoleField field)
     {
         marks_.Clear();
-        var field = Complete(s);
         var spacing = 2 * s.Extent / MarksAcross;
         var points = dipoleLines_.Points;
         var starts = dipoleLines_.Starts;
@@ -339,10 +346,9 @@ internal sealed class ViewerSession : IDisposable
                 marks_.Add((float)(sign * dz));
             }
         }
-        w.Add("dipoleLineMarks", marks_);
     }
 
-    private bool WriteCharge(ViewSettings s, FrameWriter w, Utf8JsonWriter h)
+    private void MakeChargeModels(ViewSettings s)
     {
         var key = (s.Charge, s.ChargeAmplitude, s.ChargeFrequency);
         if (charge_ is null || projected_ is null || chargeKey_ != key)
@@ -355,8 +361,12 @@ internal sealed class ViewerSession : IDisposable
             projected_ = new ProjectedFieldsWrapper(s.Charge, s.ChargeAmplitude, s.ChargeFrequency, 0.0, 0.0);
             chargeKey_ = key;
         }
-        var field = charge_;
-        var view = projected_;
+    }
+
+    private bool WriteCharge(ViewSettings s, FrameWriter w, Utf8JsonWriter h)
+    {
+        var field = charge_!;
+        var view = projected_!;
         var t = s.Time;
         var period = TwoPi / s.ChargeFrequency;
 
@@ -392,38 +402,12 @@ internal sealed class ViewerSession : IDisposable
         }
 
         var n = (int)s.GridCells;
-        var extent = 1.6 * Math.Max(s.ChargeAmplitude, 1.0);
+        var extent = ChargeExtent(s);
         var cell = 2 * extent / n;
-        if (grid_.Length < 2 * n * n)
-        {
-            grid_ = new float[2 * n * n];
-            gridPoints_ = new float[2 * n * n];
-        }
-        // Cell centres: with an even count none lies on the z axis, where the charge passes. The
-        // field at all of them comes from one batch call, instantaneous or exact.
-        var centres = ChargeCellGrid(extent, cell, s.GridCells);
-        var index = 0;
-        for (var j = 0; j < n; j++)
-        {
-            for (var i = 0; i < n; i++, index += 2)
-            {
-                gridPoints_[index] = (float)(centres.OriginX + i * centres.SpacingX);
-                gridPoints_[index + 1] = (float)(centres.OriginY + j * centres.SpacingY);
-            }
-        }
-        chargeLines_.Clear();
+        chargePart_.GetAwaiter().GetResult();
         if (s.Complete)
         {
-            FieldMapSampler.Fill(Retarded(s), t, centres, grid_.AsSpan(0, 2 * n * n));
-            var half = ChargeView(extent);
-            Retarded(s).CalculateFieldLines(t, -half, -half, half, half, s.ChargeLines, ChargeSeedRadius(extent), Lines(),
-                ViewSettings.FieldLineTolerance, ViewSettings.FieldLineSteps);
-            chargeLines_.Read(lines_!, PolylineCuller.ForPlot(half, PlotPixels));
             chargeLines_.AddTo(w, "chargeLines");
-        }
-        else
-        {
-            FieldMapSampler.Fill(field, t, centres, grid_.AsSpan(0, 2 * n * n));
         }
         w.Add("chargeGridPoints", gridPoints_, 2 * n * n);
         w.Add("chargeGrid", grid_, 2 * n * n);
@@ -546,6 +530,143 @@ internal sealed class ViewerSession : IDisposable
 
     private static double Length(PointF p) => Math.Sqrt((double)p.X * p.X + (double)p.Y * p.Y);
 
+    /// <summary>Makes every model the frame's parts use (on this thread: the parts only read
+    /// them), sizes their buffers and starts the parts.</summary>
+    private void StartParts(ViewSettings s)
+    {
+        var n = (int)s.MapSize;
+        Grow(ref map_, n * n);
+        var cells = 2 * (int)s.GridCells * (int)s.GridCells;
+        Grow(ref grid_, cells);
+        Grow(ref gridPoints_, cells);
+        MakeChargeModels(s);
+        if (s.Complete)
+        {
+            var complete = Complete(s);
+            var retarded = Retarded(s);
+            Lines();
+            chargeLineStore_ ??= new FieldLines();
+            mapPart_ = Task.Run(() => FieldMapSampler.Fill(complete, s.Time, MapGrid(s), map_));
+            dipoleLinesPart_ = Task.Run(() => ContourDipoleLines(s, complete));
+            chargePart_ = Task.Run(() => ChargeGeometry(s, retarded));
+        }
+        else
+        {
+            var dipole = DipoleGrid(s);
+            var charge = charge_!;
+            mapPart_ = Task.Run(() => FieldMapSampler.Fill(dipole, s.Time, MapGrid(s), map_));
+            dipoleLinesPart_ = Task.CompletedTask;
+            chargePart_ = Task.Run(() => ChargeGeometry(s, charge));
+        }
+    }
+
+    // The complete field's electric field lines over the visible square: level lines of its
+    // stream function, n to a loop far out (ω·p0/(c·n) with p0 = 1), and a step never so fine
+    // that the levels run out before the disk about the dipole, where |Ψ| reaches about 1/r.
+    // Where a wavelength is shorter than two cells the samples cannot follow the wave: the views
+    // warn, and the contouring, whose lines would be noise by the ten thousand, is skipped, which
+    // also bounds the frame's work.
+    private void ContourDipoleLines(ViewSettings s, CompleteDipoleField complete)
+    {
+        dipoleLines_.Clear();
+        marks_.Clear();
+        if (DipoleLinesAliased(s))
+        {
+            return;
+        }
+        var sourceRadius = s.Extent / 32;
+        complete.CalculateFieldLines(s.Time, DipoleContourGrid(s), DipoleLevelStep(s, sourceRadius), ViewSettings.FieldLineLevels, sourceRadius, lines_!);
+        dipoleLines_.Read(lines_!, PolylineCuller.ForPlot(s.Extent, PlotPixels));
+        FindDirectionMarks(s, complete);
+    }
+
+    // The charge's cell centres, and the field at them from one batch call, instantaneous or
+    // exact; with the exact field also its traced lines. With an even count no centre lies on the
+    // z axis, where the charge passes.
+    private void ChargeGeometry(ViewSettings s, ChargeField charge) => ChargeGrid(s, (centres, values) => FieldMapSampler.Fill(charge, s.Time, centres, values));
+
+    private void ChargeGeometry(ViewSettings s, RetardedChargeField retarded)
+    {
+        ChargeGrid(s, (centres, values) => FieldMapSampler.Fill(retarded, s.Time, centres, values));
+        var extent = ChargeExtent(s);
+        var half = ChargeView(extent);
+        retarded.CalculateFieldLines(s.Time, -half, -half, half, half, s.ChargeLines, ChargeSeedRadius(extent), chargeLineStore_!,
+            ViewSettings.FieldLineTolerance, ViewSettings.FieldLineSteps);
+        chargeLines_.Read(chargeLineStore_!, PolylineCuller.ForPlot(half, PlotPixels));
+    }
+
+    private delegate void GridFill(PlaneGrid centres, Span<float> values);
+
+    private void ChargeGrid(ViewSettings s, GridFill fill)
+    {
+        var n = (int)s.GridCells;
+        var extent = ChargeExtent(s);
+        var centres = ChargeCellGrid(extent, 2 * extent / n, s.GridCells);
+        var index = 0;
+        for (var j = 0; j < n; j++)
+        {
+            for (var i = 0; i < n; i++, index += 2)
+            {
+                gridPoints_[index] = (float)(centres.OriginX + i * centres.SpacingX);
+                gridPoints_[index + 1] = (float)(centres.OriginY + j * centres.SpacingY);
+            }
+        }
+        chargeLines_.Clear();
+        fill(centres, grid_.AsSpan(0, 2 * n * n));
+    }
+
+    /// <summary>The ring's radial electric amplitudes at its origin points, from the point query,
+    /// or the last frame's when nothing they depend on changed.</summary>
+    private PointF[] RingElectric(ViewSettings s, PointF[] origins)
+    {
+        var key = (s.WaveFrequency, s.WaveSpeed, s.PlaneHeight);
+        if (key == xyElectricKey_ && origins.AsSpan().SequenceEqual(xyElectricOrigins_))
+        {
+            return xyElectric_;
+        }
+        var electric = new PointF[origins.Length];
+        for (var i = 0; i < origins.Length; i++)
+        {
+            electric[i] = api_.XYPlaneGetElectricAmplitude(origins[i].X, origins[i].Y, s.PlaneHeight);
+        }
+        (xyElectric_, xyElectricOrigins_, xyElectricKey_) = (electric, origins, key);
+        return electric;
+    }
+
+    private static void WaitQuietly(params Task[] parts)
+    {
+        foreach (var part in parts)
+        {
+            try
+            {
+                part.Wait();
+            }
+            catch (AggregateException)
+            {
+                // Rethrown where the part's result is used.
+            }
+        }
+    }
+
+    private static void Grow<T>(ref T[] buffer, int length)
+    {
+        if (buffer.Length < length)
+        {
+            buffer = new T[length];
+        }
+    }
+
+    /// <summary>The map's cells: centres of an n × n division of the visible square.</summary>
+    internal static PlaneGrid MapGrid(ViewSettings s)
+    {
+        var spacing = 2 * s.Extent / s.MapSize;
+        return new PlaneGrid(-s.Extent + spacing / 2, -s.Extent + spacing / 2, spacing, spacing, s.MapSize, s.MapSize);
+    }
+
+    private static bool DipoleLinesAliased(ViewSettings s) => TwoPi * s.WaveSpeed / s.WaveFrequency < 2 * DipoleContourGrid(s).SpacingX;
+
+    private static double ChargeExtent(ViewSettings s) => 1.6 * Math.Max(s.ChargeAmplitude, 1.0);
+
     /// <summary>The contouring grid of the dipole's field lines: the visible square, corners included.</summary>
     internal static PlaneGrid DipoleContourGrid(ViewSettings s)
     {
@@ -604,5 +725,6 @@ internal sealed class ViewerSession : IDisposable
         complete_?.Dispose();
         retarded_?.Dispose();
         lines_?.Dispose();
+        chargeLineStore_?.Dispose();
     }
 }
