@@ -93,41 +93,42 @@ public:
     // level visits only its own cells, in row-major order: a level crosses a cell exactly when the
     // cell's smallest corner value is below it and its largest is not.
     void sortCellsByLevel(double step, std::uint32_t levelCount) {
-        levelCells.clear();
+        // Each (cell, level) crossing is found once, in row-major order of the cells, then
+        // counted into its level's bucket, which keeps that order within every bucket.
+        crossedCells.clear();
+        crossedBuckets.clear();
         levelStarts.assign(2 * static_cast<std::size_t>(levelCount) + 1, 0);
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                for (std::size_t b = 1; b < levelStarts.size(); ++b) levelStarts[b] += levelStarts[b - 1];
-                levelCells.resize(levelStarts.back());
-                fill.assign(levelStarts.begin(), levelStarts.end() - 1);
-            }
-            for (std::uint32_t j = 0; j + 1 < rows; ++j) {
-                for (std::uint32_t i = 0; i + 1 < columns; ++i) {
-                    const double v[4] = {values[node(i, j)], values[node(i + 1, j)], values[node(i + 1, j + 1)],
-                                         values[node(i, j + 1)]};
-                    if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2]) || std::isnan(v[3])) continue;
-                    const double lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
-                    const double hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
-                    const auto cell = static_cast<std::uint32_t>(static_cast<std::size_t>(j) * (columns - 1) + i);
-                    const auto visit = [&](std::size_t bucket) {
-                        if (pass == 0) ++levelStarts[bucket + 1];
-                        else levelCells[fill[bucket]++] = cell;
-                    };
-                    // Candidate k from the quotients, one wider on each side for their rounding;
-                    // the exact test decides.
-                    const auto first = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::floor(q) - 1.0, 1.0, double(levelCount) + 1.0)); };
-                    const auto last = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::ceil(q) + 1.0, 0.0, double(levelCount))); };
-                    for (std::uint32_t k = first(lo / step), end = last(hi / step); k <= end; ++k) {
-                        const double level = step * static_cast<double>(k);
-                        if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1));
-                    }
-                    for (std::uint32_t k = first(-hi / step), end = last(-lo / step); k <= end; ++k) {
-                        const double level = -(step * static_cast<double>(k));
-                        if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1) + 1);
-                    }
+        for (std::uint32_t j = 0; j + 1 < rows; ++j) {
+            for (std::uint32_t i = 0; i + 1 < columns; ++i) {
+                const double v[4] = {values[node(i, j)], values[node(i + 1, j)], values[node(i + 1, j + 1)],
+                                     values[node(i, j + 1)]};
+                if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2]) || std::isnan(v[3])) continue;
+                const double lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+                const double hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+                const auto cell = static_cast<std::uint32_t>(static_cast<std::size_t>(j) * (columns - 1) + i);
+                const auto visit = [&](std::size_t bucket) {
+                    ++levelStarts[bucket + 1];
+                    crossedCells.push_back(cell);
+                    crossedBuckets.push_back(static_cast<std::uint32_t>(bucket));
+                };
+                // Candidate k from the quotients, one wider on each side for their rounding;
+                // the exact test decides.
+                const auto first = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::floor(q) - 1.0, 1.0, double(levelCount) + 1.0)); };
+                const auto last = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::ceil(q) + 1.0, 0.0, double(levelCount))); };
+                for (std::uint32_t k = first(lo / step), end = last(hi / step); k <= end; ++k) {
+                    const double level = step * static_cast<double>(k);
+                    if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1));
+                }
+                for (std::uint32_t k = first(-hi / step), end = last(-lo / step); k <= end; ++k) {
+                    const double level = -(step * static_cast<double>(k));
+                    if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1) + 1);
                 }
             }
         }
+        for (std::size_t b = 1; b < levelStarts.size(); ++b) levelStarts[b] += levelStarts[b - 1];
+        levelCells.resize(levelStarts.back());
+        fill.assign(levelStarts.begin(), levelStarts.end() - 1);
+        for (std::size_t c = 0; c < crossedCells.size(); ++c) levelCells[fill[crossedBuckets[c]]++] = crossedCells[c];
     }
 
     // The lines of the level with bucket index `bucket` (2·(k − 1) for +k·step, one more for −k·step).
@@ -364,7 +365,7 @@ private:
     std::vector<double> probeValues;
     std::vector<Solve> solving;
     std::vector<std::size_t> levelStarts, fill;
-    std::vector<std::uint32_t> levelCells;
+    std::vector<std::uint32_t> levelCells, crossedCells, crossedBuckets;
     std::uint64_t refineBudget = refinedCrossings;
 };
 

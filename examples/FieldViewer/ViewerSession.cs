@@ -552,11 +552,12 @@ internal sealed class ViewerSession : IDisposable
         }
         else
         {
+            // The instantaneous charge grid takes microseconds: less than handing it over.
             var dipole = DipoleGrid(s);
-            var charge = charge_!;
             mapPart_ = Task.Run(() => FieldMapSampler.Fill(dipole, s.Time, MapGrid(s), map_));
             dipoleLinesPart_ = Task.CompletedTask;
-            chargePart_ = Task.Run(() => ChargeGeometry(s, charge));
+            ChargeGeometry(s, charge_!);
+            chargePart_ = Task.CompletedTask;
         }
     }
 
