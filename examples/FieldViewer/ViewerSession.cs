@@ -93,10 +93,10 @@ internal sealed class ViewerSession : IDisposable
         h.WriteNumber("frame", s.Frame);
         h.WriteNumber("computed", ++computed_);
         h.WriteString("model", s.Model);
-        StartParts(s);
         bool chargeFinite;
         try
         {
+            StartParts(s);
             WriteDipole(s, w, h);
             chargeFinite = WriteCharge(s, w, h);
         }
