@@ -35,10 +35,6 @@ internal sealed class ViewerSession : IDisposable
     private Task mapPart_ = Task.CompletedTask;
     private Task dipoleLinesPart_ = Task.CompletedTask;
     private Task chargePart_ = Task.CompletedTask;
-    // The surface line's lists, read into buffers kept from frame to frame.
-    private PointF[] xzOrigins_ = [];
-    private PointF[] xzElectric_ = [];
-    private float[] xzMagnetic_ = [];
     // The ring's radial amplitudes, kept while the wave, the plane and the ring stay the same
     // (they do not depend on t), and the intensity pattern, which depends on nothing.
     private PointF[] xyElectric_ = [];
@@ -141,12 +137,10 @@ internal sealed class ViewerSession : IDisposable
         // once (quarters meet at a shared point): a line of 10⁵ points, or one far outside the
         // plot, then costs the transfer of what can be seen.
         var count = 4 * ((int)s.LineSteps + 1);
-        Grow(ref xzMagnetic_, count);
-        Grow(ref xzElectric_, count);
-        Grow(ref xzOrigins_, count);
-        var magnetic = xzMagnetic_.AsSpan(0, api_.XZPlaneGetMagneticAmplitudes(xzMagnetic_, out var magneticMaximum));
-        var electric = xzElectric_.AsSpan(0, api_.XZPlaneGetElectricAmplitudes(xzElectric_));
-        var origins = xzOrigins_.AsSpan(0, api_.XZPlaneGetAmplitudesOriginPoints(xzOrigins_));
+        using var lists = new RentedSurfaceLists(count);
+        var magnetic = lists.Magnetic.AsSpan(0, api_.XZPlaneGetMagneticAmplitudes(lists.Magnetic, out var magneticMaximum));
+        var electric = lists.Electric.AsSpan(0, api_.XZPlaneGetElectricAmplitudes(lists.Electric));
+        var origins = lists.Origins.AsSpan(0, api_.XZPlaneGetAmplitudesOriginPoints(lists.Origins));
         var culler = PolylineCuller.ForPlot(s.Extent, PlotPixels);
         surface_.Clear();
         surface_.Add(origins, culler);
