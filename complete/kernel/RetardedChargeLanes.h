@@ -1,0 +1,200 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "complete/kernel/ChargeParameters.h"
+#include "complete/kernel/RetardedChargeFormula.h"
+#include "complete/kernel/RetardedTimeSolve.h"
+#include "math/ForceInline.h"
+#include "math/SinCos.h"
+#include "math/SinCosLanes.h"
+
+// The charge's fields at many points, one point's retarded-time solve in each lane of `group`
+// vectors of L, a lane taking the next point as soon as its own solve ends. Included by one
+// translation unit per SIMD target (complete/kernel/RetardedChargeKernel*.cpp), built for that
+// target with its lane wrapper and math/*LaneOps.h; plain double is the scalar target. Every lane
+// takes exactly its point query's steps (RetardedTimeSolve), so roots and fields are its bits.
+namespace Velora::RetardedChargeLanes {
+
+// Loads, stores and sine-cosine groups of a lane type; plain double is one lane.
+template <class L>
+struct Io {
+    static constexpr unsigned width = L::width;
+    static VELORA_FORCE_INLINE L load(const double* p) noexcept { return L::load(p); }
+    static VELORA_FORCE_INLINE void store(L v, double* p) noexcept { v.store(p); }
+    template <int n>
+    static VELORA_FORCE_INLINE void sincos(const L (&x)[n], L (&s)[n], L (&c)[n]) noexcept {
+        Math::sincosGroup<L, n>(x, s, c);
+    }
+};
+
+template <>
+struct Io<double> {
+    static constexpr unsigned width = 1;
+    static VELORA_FORCE_INLINE double load(const double* p) noexcept { return *p; }
+    static VELORA_FORCE_INLINE void store(double v, double* p) noexcept { *p = v; }
+    template <int n>
+    static VELORA_FORCE_INLINE void sincos(const double (&x)[n], double (&s)[n], double (&c)[n]) noexcept {
+        for (int j = 0; j < n; ++j) {
+            const Math::SinCos v = Math::sincos(x[j]);
+            s[j] = v.sin;
+            c[j] = v.cos;
+        }
+    }
+};
+
+// The points handled at once: the buffers below stay on the stack.
+inline constexpr std::size_t chunk = 64;
+
+// Fields of up to `chunk` points (positions[3·m …] = x, y, z) into out[6·m …] = E, B, with
+// zNow = z_c(t) where every solve starts from.
+template <class L, int group>
+VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, double t, double zNow, const double* positions,
+                                       std::size_t n, double* out) noexcept {
+    using namespace Math::Lanes;
+    using IoL = Io<L>;
+    using Solve = RetardedTimeSolve<L>;
+    constexpr std::size_t width = IoL::width, block = width * group, slots = block;
+    static_assert(chunk % block == 0, "whole blocks fill a chunk");
+    const std::size_t padded = (n + block - 1) / block * block;
+
+    // The points one coordinate at a time, padded with the last point (whose results nobody reads).
+    alignas(64) double px[chunk], py[chunk], pz[chunk];
+    for (std::size_t m = 0; m < padded; ++m) {
+        const std::size_t k = m < n ? m : n - 1;
+        px[m] = positions[3 * k];
+        py[m] = positions[3 * k + 1];
+        pz[m] = positions[3 * k + 2];
+    }
+
+    // Every point's start, a vector at a time.
+    alignas(64) double lo0[chunk], hi0[chunk], tol0[chunk], tau0[chunk], prev0[chunk], rho0[chunk], roots[chunk];
+    std::uint64_t solvable = 0;
+    const L tv(t), zNowV(zNow);
+    for (std::size_t m = 0; m < padded; m += width) {
+        Solve s;
+        const auto ok = Solve::start(p, tv, zNowV, IoL::load(px + m), IoL::load(py + m), IoL::load(pz + m), s);
+        solvable |= std::uint64_t{maskBits(ok)} << m;
+        IoL::store(s.lo, lo0 + m);
+        IoL::store(s.hi, hi0 + m);
+        IoL::store(s.tolerance, tol0 + m);
+        IoL::store(s.tau, tau0 + m);
+        IoL::store(s.previousStep, prev0 + m);
+        IoL::store(s.rho2, rho0 + m);
+        IoL::store(L(std::numeric_limits<double>::quiet_NaN()), roots + m);
+    }
+    if (n < chunk) solvable &= (std::uint64_t{1} << n) - 1;
+
+    // The solves in flight, one slot per lane, held between rounds one quantity at a time.
+    alignas(64) double sz[slots], srho[slots], slo[slots], shi[slots], stol[slots], stau[slots], sprev[slots],
+        ssteps[slots];
+    std::uint8_t owner[slots];
+    std::uint64_t waiting = solvable;  // points not started yet
+    std::uint32_t busy = 0;
+    // Slot k takes the next waiting point, if any.
+    const auto refill = [&](std::size_t k) {
+        if (waiting == 0) {
+            busy &= ~(std::uint32_t{1} << k);
+            return;
+        }
+        const auto m = static_cast<std::size_t>(std::countr_zero(waiting));
+        waiting &= waiting - 1;
+        owner[k] = static_cast<std::uint8_t>(m);
+        sz[k] = pz[m];
+        srho[k] = rho0[m];
+        slo[k] = lo0[m];
+        shi[k] = hi0[m];
+        stol[k] = tol0[m];
+        stau[k] = tau0[m];
+        sprev[k] = prev0[m];
+        ssteps[k] = 0.0;
+        busy |= std::uint32_t{1} << k;
+    };
+    // A slot with no point keeps the state it had, a finished solve's: its steps stay finite and
+    // in the sine's fast range, and nobody reads them.
+    for (std::size_t k = 0; k < slots; ++k) {
+        sz[k] = pz[0];
+        srho[k] = rho0[0];
+        slo[k] = lo0[0];
+        shi[k] = hi0[0];
+        stol[k] = tol0[0];
+        stau[k] = tau0[0];
+        sprev[k] = prev0[0];
+        ssteps[k] = 0.0;
+        refill(k);
+    }
+    const L omega(p.omega);
+    while (busy != 0) {
+        Solve s[group];
+        L phase[group], sn[group], cs[group];
+        for (int j = 0; j < group; ++j) {
+            const std::size_t k = j * width;
+            s[j].z = IoL::load(sz + k);
+            s[j].rho2 = IoL::load(srho + k);
+            s[j].lo = IoL::load(slo + k);
+            s[j].hi = IoL::load(shi + k);
+            s[j].tolerance = IoL::load(stol + k);
+            s[j].tau = IoL::load(stau + k);
+            s[j].previousStep = IoL::load(sprev + k);
+            s[j].steps = IoL::load(ssteps + k);
+            phase[j] = omega * s[j].tau;
+        }
+        IoL::sincos(phase, sn, cs);
+        std::uint32_t done = 0;
+        for (int j = 0; j < group; ++j) {
+            const std::size_t k = j * width;
+            done |= maskBits(s[j].advance(p, tv, sn[j], cs[j])) << k;
+            IoL::store(s[j].lo, slo + k);
+            IoL::store(s[j].hi, shi + k);
+            IoL::store(s[j].tau, stau + k);
+            IoL::store(s[j].previousStep, sprev + k);
+            IoL::store(s[j].steps, ssteps + k);
+        }
+        done &= busy;
+        while (done != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(done));
+            done &= done - 1;
+            roots[owner[k]] = stau[k];
+            refill(k);
+        }
+    }
+
+    // The fields at the roots, `group` vectors at a time.
+    for (std::size_t m = 0; m < padded; m += block) {
+        L phase[group], sn[group], cs[group];
+        for (int j = 0; j < group; ++j) phase[j] = omega * IoL::load(roots + m + j * width);
+        IoL::sincos(phase, sn, cs);
+        for (int j = 0; j < group; ++j) {
+            const std::size_t b = m + j * width;
+            const RetardedChargeFormula<L> f = RetardedChargeFormula<L>::at(
+                p, sn[j], cs[j], IoL::load(px + b), IoL::load(py + b), IoL::load(pz + b));
+            alignas(64) double e[3][width], h[3][width];
+            for (int a = 0; a < 3; ++a) {
+                IoL::store(f.electric[a], e[a]);
+                IoL::store(f.magnetic[a], h[a]);
+            }
+            for (std::size_t i = 0; i < width && b + i < n; ++i) {
+                double* o = out + 6 * (b + i);
+                for (int a = 0; a < 3; ++a) {
+                    o[a] = e[a][i];
+                    o[3 + a] = h[a][i];
+                }
+            }
+        }
+    }
+}
+
+// Every point, `chunk` at a time.
+template <class L, int group>
+VELORA_FORCE_INLINE void fields(const ChargeParameters& p, double t, double zNow, const double* positions,
+                                std::size_t n, double* out) noexcept {
+    for (std::size_t base = 0; base < n; base += chunk) {
+        const std::size_t count = n - base < chunk ? n - base : chunk;
+        fieldsOfChunk<L, group>(p, t, zNow, positions + 3 * base, count, out + 6 * base);
+    }
+}
+
+}  // namespace Velora::RetardedChargeLanes
