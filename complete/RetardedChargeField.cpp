@@ -10,6 +10,7 @@
 #include "complete/kernel/RetardedChargeFormula.h"
 #include "complete/kernel/RetardedChargeKernels.h"
 #include "complete/kernel/RetardedTimeSolve.h"
+#include "complete/kernel/WaveSpeed.h"
 #include "math/SimdTarget.h"
 #include "math/SinCos.h"
 
@@ -60,20 +61,21 @@ ChargeParameters parametersOf(const RetardedChargeField& f) noexcept {
 // written once over lane types; a point query is their one-lane form.
 double RetardedChargeField::retardedTime(double t, const Vec3& pos) const noexcept {
     const ChargeParameters p = parametersOf(*this);
+    const WaveSpeed<double, false> speed{c, 1.0 / c};
     RetardedTimeSolve<double> s;
-    if (!RetardedTimeSolve<double>::start(p, t, zCoordinate(t), pos[0], pos[1], pos[2], s)) {
+    if (!RetardedTimeSolve<double>::start(p, speed, t, zCoordinate(t), pos[0], pos[1], pos[2], s)) {
         return std::numeric_limits<double>::quiet_NaN();
     }
     for (;;) {
         const Math::SinCos charge = Math::sincos(omega * s.tau);
-        if (s.advance(p, t, charge.sin, charge.cos)) return s.tau;
+        if (s.advance(p, speed, t, charge.sin, charge.cos)) return s.tau;
     }
 }
 
 RetardedChargeField::Fields RetardedChargeField::fields(double t, const Vec3& pos) const noexcept {
     const Math::SinCos charge = Math::sincos(omega * retardedTime(t, pos));
-    const auto f =
-        RetardedChargeFormula<double>::at(parametersOf(*this), charge.sin, charge.cos, pos[0], pos[1], pos[2]);
+    const auto f = RetardedChargeFormula<double>::at(parametersOf(*this), WaveSpeed<double, false>{c, 1.0 / c}, charge.sin,
+                                                     charge.cos, pos[0], pos[1], pos[2]);
     return {Vec3{f.electric[0], f.electric[1], f.electric[2]}, Vec3{f.magnetic[0], f.magnetic[1], f.magnetic[2]}};
 }
 

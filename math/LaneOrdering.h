@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "math/ScalarLane.h"
+#include "math/ScalarLaneOps.h"
 
 // std::max, std::clamp and std::isfinite over any lane type (plain double or a SIMD wrapper), by
 // comparisons and selections with the standard functions' results for every input, NaN included:
@@ -11,12 +12,12 @@ namespace Math::Lanes {
 
 template <class L>
 inline L maxOf(L a, L b) {
-    return select(a < b, b, a);
+    return blend(a < b, b, a);
 }
 
 template <class L>
 inline L clampOf(L v, L lo, L hi) {
-    return select(v < lo, lo, select(hi < v, hi, v));
+    return blend(v < lo, lo, blend(hi < v, hi, v));
 }
 
 // Neither infinite nor NaN.

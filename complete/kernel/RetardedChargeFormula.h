@@ -1,6 +1,7 @@
 #pragma once
 
 #include "complete/kernel/ChargeParameters.h"
+#include "complete/kernel/WaveSpeed.h"
 #include "math/ForceInline.h"
 #include "math/ScalarLane.h"
 #include "math/ScalarLaneOps.h"
@@ -18,16 +19,18 @@ struct RetardedChargeFormula {
     L electric[3];
     L magnetic[3];
 
-    static VELORA_FORCE_INLINE RetardedChargeFormula at(const ChargeParameters& p, L sinPhase, L cosPhase, L x, L y,
-                                                        L z) noexcept {
+    // speed divides by c (WaveSpeed).
+    template <bool byInverse>
+    static VELORA_FORCE_INLINE RetardedChargeFormula at(const ChargeParameters& p, const WaveSpeed<L, byInverse>& speed,
+                                                        L sinPhase, L cosPhase, L x, L y, L z) noexcept {
         using namespace Math::Lanes;
         const L zero(0.0), q(p.q), c(p.c);
         // The distance vector from the charge, each component as pos − (0, 0, z_c) subtracts it.
         const L rx = x - zero, ry = y - zero, rz = z - cosPhase * L(p.amplitude);
         const L distance = sqrtOf((rz * rz + ry * ry) + rx * rx);
         const L nx = rx / distance, ny = ry / distance, nz = rz / distance;
-        const L beta = (L(-(p.amplitude * p.omega)) * sinPhase) / c;                  // β_z
-        const L betaRate = (L(-((p.amplitude * p.omega) * p.omega)) * cosPhase) / c;  // β̇_z = a/c
+        const L beta = speed.over(L(-(p.amplitude * p.omega)) * sinPhase);                 // β_z
+        const L betaRate = speed.over(L(-((p.amplitude * p.omega) * p.omega)) * cosPhase);  // β̇_z = a/c
         const L kappa = L(1.0) - nz * beta;
         const L kappa3 = (kappa * kappa) * kappa;
         const L nMinusBetaZ = nz - beta;

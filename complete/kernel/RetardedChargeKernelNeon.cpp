@@ -13,7 +13,7 @@ namespace Velora::RetardedChargeKernels {
 #if defined(VELORA_SIMD_NEON)
 void neon(const ChargeParameters& p, double t, double zNow, const double* positions, std::size_t n,
         double* out) noexcept {
-    RetardedChargeLanes::fields<Math::Lanes::NeonLanes, 4>(p, t, zNow, positions, n, out);
+    RetardedChargeLanes::fields<Math::Lanes::NeonLanes, 2>(p, t, zNow, positions, n, out);
 }
 #endif
 

@@ -13,7 +13,7 @@ namespace Velora::RetardedChargeKernels {
 #if defined(VELORA_SIMD_X86)
 void sse2(const ChargeParameters& p, double t, double zNow, const double* positions, std::size_t n,
         double* out) noexcept {
-    RetardedChargeLanes::fields<Math::Lanes::Sse2Lanes, 4>(p, t, zNow, positions, n, out);
+    RetardedChargeLanes::fields<Math::Lanes::Sse2Lanes, 2>(p, t, zNow, positions, n, out);
 }
 #endif
 

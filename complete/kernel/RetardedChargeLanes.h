@@ -8,6 +8,7 @@
 #include "complete/kernel/ChargeParameters.h"
 #include "complete/kernel/RetardedChargeFormula.h"
 #include "complete/kernel/RetardedTimeSolve.h"
+#include "complete/kernel/WaveSpeed.h"
 #include "math/ForceInline.h"
 #include "math/SinCos.h"
 #include "math/SinCosLanes.h"
@@ -51,8 +52,8 @@ inline constexpr std::size_t chunk = 64;
 
 // Fields of up to `chunk` points (positions[3·m …] = x, y, z) into out[6·m …] = E, B, with
 // zNow = z_c(t) where every solve starts from.
-template <class L, int group>
-VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, double t, double zNow, const double* positions,
+template <class L, int group, bool byInverse>
+VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpeed<L, byInverse>& speed, double t, double zNow, const double* positions,
                                        std::size_t n, double* out) noexcept {
     using namespace Math::Lanes;
     using IoL = Io<L>;
@@ -76,7 +77,7 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, double t, doub
     const L tv(t), zNowV(zNow);
     for (std::size_t m = 0; m < padded; m += width) {
         Solve s;
-        const auto ok = Solve::start(p, tv, zNowV, IoL::load(px + m), IoL::load(py + m), IoL::load(pz + m), s);
+        const auto ok = Solve::start(p, speed, tv, zNowV, IoL::load(px + m), IoL::load(py + m), IoL::load(pz + m), s);
         solvable |= std::uint64_t{maskBits(ok)} << m;
         IoL::store(s.lo, lo0 + m);
         IoL::store(s.hi, hi0 + m);
@@ -146,7 +147,7 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, double t, doub
         std::uint32_t done = 0;
         for (int j = 0; j < group; ++j) {
             const std::size_t k = j * width;
-            done |= maskBits(s[j].advance(p, tv, sn[j], cs[j])) << k;
+            done |= maskBits(s[j].advance(p, speed, tv, sn[j], cs[j])) << k;
             IoL::store(s[j].lo, slo + k);
             IoL::store(s[j].hi, shi + k);
             IoL::store(s[j].tau, stau + k);
@@ -170,7 +171,7 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, double t, doub
         for (int j = 0; j < group; ++j) {
             const std::size_t b = m + j * width;
             const RetardedChargeFormula<L> f = RetardedChargeFormula<L>::at(
-                p, sn[j], cs[j], IoL::load(px + b), IoL::load(py + b), IoL::load(pz + b));
+                p, speed, sn[j], cs[j], IoL::load(px + b), IoL::load(py + b), IoL::load(pz + b));
             alignas(64) double e[3][width], h[3][width];
             for (int a = 0; a < 3; ++a) {
                 IoL::store(f.electric[a], e[a]);
@@ -187,13 +188,24 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, double t, doub
     }
 }
 
+template <class L, int group, bool byInverse>
+VELORA_FORCE_INLINE void fieldsBy(const ChargeParameters& p, double t, double zNow, const double* positions,
+                                  std::size_t n, double* out) noexcept {
+    const WaveSpeed<L, byInverse> speed{p.c, 1.0 / p.c};
+    for (std::size_t base = 0; base < n; base += chunk) {
+        const std::size_t count = n - base < chunk ? n - base : chunk;
+        fieldsOfChunk<L, group>(p, speed, t, zNow, positions + 3 * base, count, out + 6 * base);
+    }
+}
+
 // Every point, `chunk` at a time.
 template <class L, int group>
 VELORA_FORCE_INLINE void fields(const ChargeParameters& p, double t, double zNow, const double* positions,
                                 std::size_t n, double* out) noexcept {
-    for (std::size_t base = 0; base < n; base += chunk) {
-        const std::size_t count = n - base < chunk ? n - base : chunk;
-        fieldsOfChunk<L, group>(p, t, zNow, positions + 3 * base, count, out + 6 * base);
+    if (hasExactInverse(p.c)) {
+        fieldsBy<L, group, true>(p, t, zNow, positions, n, out);
+    } else {
+        fieldsBy<L, group, false>(p, t, zNow, positions, n, out);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "complete/kernel/ChargeParameters.h"
+#include "complete/kernel/WaveSpeed.h"
 #include "math/ForceInline.h"
 #include "math/LaneOrdering.h"
 #include "math/ScalarLane.h"
@@ -48,25 +49,26 @@ struct RetardedTimeSolve {
 
     // Sets up the solve for t and the point (x, y, z), zNow being the charge's z at t. The lanes
     // whose mask is false have no root (non-finite input): their root is not-a-number.
-    static VELORA_FORCE_INLINE Mask start(const ChargeParameters& p, L t, L zNow, L x, L y, L zPos,
-                                          RetardedTimeSolve& s) noexcept {
+    // speed divides by c (WaveSpeed).
+    template <bool byInverse>
+    static VELORA_FORCE_INLINE Mask start(const ChargeParameters& p, const WaveSpeed<L, byInverse>& speed, L t, L zNow,
+                                          L x, L y, L zPos, RetardedTimeSolve& s) noexcept {
         using namespace Math::Lanes;
         const L rho2 = y * y + x * x;
         const L a = absOf(L(p.amplitude));
         const L zAbs = absOf(zPos);
         const L nearGap = maxOf(L(0.0), zAbs - a), farGap = zAbs + a;
         const L dMin = sqrtOf(nearGap * nearGap + rho2), dMax = sqrtOf(farGap * farGap + rho2);
-        const L c(p.c);
-        const L lo = t - dMax / c, hi = t - dMin / c;
+        const L lo = t - speed.over(dMax), hi = t - speed.over(dMin);
         const Mask solvable = isFiniteOf(lo) & isFiniteOf(hi);
         s.z = zPos;
         s.rho2 = rho2;
         s.lo = lo;
         s.hi = hi;
-        s.tolerance = L(4.0 * std::numeric_limits<double>::epsilon()) * (absOf(t) + dMax / c);
+        s.tolerance = L(4.0 * std::numeric_limits<double>::epsilon()) * (absOf(t) + speed.over(dMax));
         // Start from the present distance: one fixed-point step, always inside the bracket.
         const L dzNow = zPos - zNow;
-        s.tau = clampOf(t - sqrtOf(dzNow * dzNow + rho2) / c, lo, hi);
+        s.tau = clampOf(t - speed.over(sqrtOf(dzNow * dzNow + rho2)), lo, hi);
         s.previousStep = hi - lo;
         s.steps = L(0.0);
         return solvable;
@@ -75,23 +77,24 @@ struct RetardedTimeSolve {
     // One step, after the sine and cosine of the charge's phase ω·τ at this τ (so that several
     // solves can take theirs from one vector call). True in the lanes that are done, tau then
     // holding their root.
-    VELORA_FORCE_INLINE Mask advance(const ChargeParameters& p, L t, L sinPhase, L cosPhase) noexcept {
+    template <bool byInverse>
+    VELORA_FORCE_INLINE Mask advance(const ChargeParameters& p, const WaveSpeed<L, byInverse>& speed, L t, L sinPhase,
+                                     L cosPhase) noexcept {
         using namespace Math::Lanes;
         steps = steps + L(1.0);
         const L now = tau;
-        const L c(p.c);
         // g and g' at τ.
         const L dz = z - cosPhase * L(p.amplitude);
         const L d = sqrtOf(dz * dz + rho2);
         const L v = L(-(p.amplitude * p.omega)) * sinPhase;
         // n_z = dz/d; at d = 0 (the point on the path) the slope is −1 whatever n is.
-        const L slope = select(L(0.0) < d, L(-1.0) + (dz / d) * (v / c), L(-1.0));
-        const L g = (t - now) - d / c;
+        const L slope = blend(L(0.0) < d, L(-1.0) + (dz / d) * speed.over(v), L(-1.0));
+        const L g = (t - now) - speed.over(d);
         const Mask exact = g == L(0.0);
         // τ lies in [lo, hi], so it becomes the end of the same sign.
         const Mask above = L(0.0) < g;
-        lo = select(above, now, lo);
-        hi = select(above, hi, now);
+        lo = blend(above, now, lo);
+        hi = blend(above, hi, now);
         const L newton = now - g / slope;
         const L newtonStep = absOf(newton - now);
         const Mask converged = (newtonStep <= tolerance) | (hi - lo <= tolerance);
@@ -100,9 +103,9 @@ struct RetardedTimeSolve {
         // "longer than half").
         const Mask newtonInside = (lo < newton) & (newton < hi) & (L(2.0) * newtonStep <= previousStep);
         const L half = L(0.5) * (hi - lo);
-        previousStep = select(newtonInside, newtonStep, half);
-        const L next = select(newtonInside, newton, lo + half);
-        tau = select(exact, now, select(converged, clampOf(newton, lo, hi), next));
+        previousStep = blend(newtonInside, newtonStep, half);
+        const L next = blend(newtonInside, newton, lo + half);
+        tau = blend(exact, now, blend(converged, clampOf(newton, lo, hi), next));
         return exact | converged | (steps == L(stepCap));
     }
 };

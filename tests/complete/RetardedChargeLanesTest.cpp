@@ -48,6 +48,8 @@ std::vector<Vec3> acrossThePath(double amplitude) {
 std::vector<Case> cases() {
     std::vector<Case> list;
     list.push_back({"moderate speed across the path", RetardedChargeField(1.0, 1.0, 0.8, 1.0), 0.7, acrossThePath(1.0)});
+    // A wave speed that is no power of two: every division by it stays a division.
+    list.push_back({"wave speed 3 across the path", RetardedChargeField(1.0, 2.0, 1.2, 3.0), 0.4, acrossThePath(2.0)});
     list.push_back({"near the wave speed across the path", RetardedChargeField(-2.0, 1.5, 0.66, 1.0), -3.1,
                     acrossThePath(1.5)});
     // At rest the first fixed-point step is already the root: g == 0 at once, or within a step.
