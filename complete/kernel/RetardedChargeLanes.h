@@ -92,6 +92,11 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpee
     // The solves in flight, one slot per lane, held between rounds one quantity at a time.
     alignas(64) double sz[slots], srho[slots], slo[slots], shi[slots], stol[slots], stau[slots], sprev[slots],
         ssteps[slots];
+    // Each slot's τ of this round and its sine and cosine: a root that is that τ (an exact g = 0,
+    // or a Newton step that rounds away) needs no sine and cosine of its own.
+    alignas(64) double sEvaluated[slots], sSin[slots], sCos[slots];
+    alignas(64) double rootSin[chunk], rootCos[chunk];
+    std::uint64_t known = 0;
     std::uint8_t owner[slots];
     std::uint64_t waiting = solvable;  // points not started yet
     std::uint32_t busy = 0;
@@ -147,6 +152,9 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpee
         std::uint32_t done = 0;
         for (int j = 0; j < group; ++j) {
             const std::size_t k = j * width;
+            IoL::store(s[j].tau, sEvaluated + k);
+            IoL::store(sn[j], sSin + k);
+            IoL::store(cs[j], sCos + k);
             done |= maskBits(s[j].advance(p, speed, tv, sn[j], cs[j])) << k;
             IoL::store(s[j].lo, slo + k);
             IoL::store(s[j].hi, shi + k);
@@ -158,20 +166,50 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpee
         while (done != 0) {
             const auto k = static_cast<std::size_t>(std::countr_zero(done));
             done &= done - 1;
-            roots[owner[k]] = stau[k];
+            const std::size_t m = owner[k];
+            roots[m] = stau[k];
+            if (std::bit_cast<std::uint64_t>(stau[k]) == std::bit_cast<std::uint64_t>(sEvaluated[k])) {
+                rootSin[m] = sSin[k];
+                rootCos[m] = sCos[k];
+                known |= std::uint64_t{1} << m;
+            }
             refill(k);
         }
     }
 
-    // The fields at the roots, `group` vectors at a time.
-    for (std::size_t m = 0; m < padded; m += block) {
+    // The sines and cosines of the other roots' phases, gathered and taken `group` vectors at a time.
+    alignas(64) double phases[chunk], sines[chunk], cosines[chunk];
+    std::uint8_t which[chunk];
+    std::size_t count = 0;
+    for (std::size_t m = 0; m < n; ++m) {
+        if (((known >> m) & 1) == 0) {
+            which[count] = static_cast<std::uint8_t>(m);
+            phases[count++] = p.omega * roots[m];
+        }
+    }
+    for (std::size_t i = count; i < (count + block - 1) / block * block; ++i) phases[i] = 1.0;
+    for (std::size_t i = 0; i < count; i += block) {
         L phase[group], sn[group], cs[group];
-        for (int j = 0; j < group; ++j) phase[j] = omega * IoL::load(roots + m + j * width);
+        for (int j = 0; j < group; ++j) phase[j] = IoL::load(phases + i + j * width);
         IoL::sincos(phase, sn, cs);
+        for (int j = 0; j < group; ++j) {
+            IoL::store(sn[j], sines + i + j * width);
+            IoL::store(cs[j], cosines + i + j * width);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        rootSin[which[i]] = sines[i];
+        rootCos[which[i]] = cosines[i];
+    }
+    for (std::size_t m = n; m < padded; ++m) rootSin[m] = rootCos[m] = 0.0;  // padding nobody reads
+
+    // The fields at the roots.
+    for (std::size_t m = 0; m < padded; m += block) {
         for (int j = 0; j < group; ++j) {
             const std::size_t b = m + j * width;
             const RetardedChargeFormula<L> f = RetardedChargeFormula<L>::at(
-                p, speed, sn[j], cs[j], IoL::load(px + b), IoL::load(py + b), IoL::load(pz + b));
+                p, speed, IoL::load(rootSin + b), IoL::load(rootCos + b), IoL::load(px + b), IoL::load(py + b),
+                IoL::load(pz + b));
             alignas(64) double e[3][width], h[3][width];
             for (int a = 0; a < 3; ++a) {
                 IoL::store(f.electric[a], e[a]);
