@@ -97,18 +97,19 @@ void RetardedChargeField::fields(double t, std::span<const Vec3> positions, std:
     const auto* in = reinterpret_cast<const double*>(positions.data());
     auto* to = reinterpret_cast<double*>(out.data());
     const std::size_t n = positions.size();
+    const bool inverse = hasExactInverse(c);  // decided here, in baseline code
     switch (Math::activeSimdTarget()) {
 #if defined(VELORA_SIMD_X86)
-        case Math::SimdTarget::sse2: RetardedChargeKernels::sse2(p, t, zNow, in, n, to); return;
+        case Math::SimdTarget::sse2: RetardedChargeKernels::sse2(p, inverse, t, zNow, in, n, to); return;
 #endif
 #if defined(VELORA_SIMD_X86_WIDE)
-        case Math::SimdTarget::avx2: RetardedChargeKernels::avx2(p, t, zNow, in, n, to); return;
-        case Math::SimdTarget::avx512: RetardedChargeKernels::avx512(p, t, zNow, in, n, to); return;
+        case Math::SimdTarget::avx2: RetardedChargeKernels::avx2(p, inverse, t, zNow, in, n, to); return;
+        case Math::SimdTarget::avx512: RetardedChargeKernels::avx512(p, inverse, t, zNow, in, n, to); return;
 #endif
 #if defined(VELORA_SIMD_NEON)
-        case Math::SimdTarget::neon: RetardedChargeKernels::neon(p, t, zNow, in, n, to); return;
+        case Math::SimdTarget::neon: RetardedChargeKernels::neon(p, inverse, t, zNow, in, n, to); return;
 #endif
-        default: RetardedChargeKernels::scalar(p, t, zNow, in, n, to); return;
+        default: RetardedChargeKernels::scalar(p, inverse, t, zNow, in, n, to); return;
     }
 }
 

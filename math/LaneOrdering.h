@@ -23,7 +23,8 @@ inline L clampOf(L v, L lo, L hi) {
 // Neither infinite nor NaN.
 template <class L>
 inline auto isFiniteOf(L v) {
-    return absOf(v) < L(std::numeric_limits<double>::infinity());
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    return absOf(v) < L(infinity);
 }
 
 }  // namespace Math::Lanes

@@ -11,9 +11,9 @@
 namespace Velora::RetardedChargeKernels {
 
 #if defined(VELORA_SIMD_NEON)
-void neon(const ChargeParameters& p, double t, double zNow, const double* positions, std::size_t n,
-        double* out) noexcept {
-    RetardedChargeLanes::fields<Math::Lanes::NeonLanes, 2>(p, t, zNow, positions, n, out);
+void neon(const ChargeParameters& p, bool exactInverse, double t, double zNow, const double* positions,
+          std::size_t n, double* out) noexcept {
+    RetardedChargeLanes::fields<Math::Lanes::NeonLanes, 2>(p, exactInverse, t, zNow, positions, n, out);
 }
 #endif
 

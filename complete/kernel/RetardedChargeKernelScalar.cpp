@@ -4,9 +4,9 @@
 
 namespace Velora::RetardedChargeKernels {
 
-void scalar(const ChargeParameters& p, double t, double zNow, const double* positions, std::size_t n,
-            double* out) noexcept {
-    RetardedChargeLanes::fields<double, 4>(p, t, zNow, positions, n, out);
+void scalar(const ChargeParameters& p, bool exactInverse, double t, double zNow, const double* positions,
+            std::size_t n, double* out) noexcept {
+    RetardedChargeLanes::fields<double, 4>(p, exactInverse, t, zNow, positions, n, out);
 }
 
 }  // namespace Velora::RetardedChargeKernels

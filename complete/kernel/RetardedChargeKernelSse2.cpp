@@ -11,9 +11,9 @@
 namespace Velora::RetardedChargeKernels {
 
 #if defined(VELORA_SIMD_X86)
-void sse2(const ChargeParameters& p, double t, double zNow, const double* positions, std::size_t n,
-        double* out) noexcept {
-    RetardedChargeLanes::fields<Math::Lanes::Sse2Lanes, 2>(p, t, zNow, positions, n, out);
+void sse2(const ChargeParameters& p, bool exactInverse, double t, double zNow, const double* positions,
+          std::size_t n, double* out) noexcept {
+    RetardedChargeLanes::fields<Math::Lanes::Sse2Lanes, 2>(p, exactInverse, t, zNow, positions, n, out);
 }
 #endif
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "complete/kernel/ChargeParameters.h"
@@ -49,6 +50,9 @@ struct Io<double> {
 
 // The points handled at once: the buffers below stay on the stack.
 inline constexpr std::size_t chunk = 64;
+// A constexpr value rather than a call: this header is compiled for wide targets, whose copies of
+// shared inline functions must not exist (the linker could pick them for the baseline code).
+inline constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 // Fields of up to `chunk` points (positions[3·m …] = x, y, z) into out[6·m …] = E, B, with
 // zNow = z_c(t) where every solve starts from.
@@ -85,7 +89,7 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpee
         IoL::store(s.tau, tau0 + m);
         IoL::store(s.previousStep, prev0 + m);
         IoL::store(s.rho2, rho0 + m);
-        IoL::store(L(std::numeric_limits<double>::quiet_NaN()), roots + m);
+        IoL::store(L(notANumber), roots + m);
     }
     if (n < chunk) solvable &= (std::uint64_t{1} << n) - 1;
 
@@ -168,7 +172,7 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpee
             done &= done - 1;
             const std::size_t m = owner[k];
             roots[m] = stau[k];
-            if (std::bit_cast<std::uint64_t>(stau[k]) == std::bit_cast<std::uint64_t>(sEvaluated[k])) {
+            if (std::memcmp(&stau[k], &sEvaluated[k], sizeof(double)) == 0) {  // bit for bit: ±0 differ
                 rootSin[m] = sSin[k];
                 rootCos[m] = sCos[k];
                 known |= std::uint64_t{1} << m;
@@ -236,11 +240,12 @@ VELORA_FORCE_INLINE void fieldsBy(const ChargeParameters& p, double t, double zN
     }
 }
 
-// Every point, `chunk` at a time.
+// Every point, `chunk` at a time; exactInverse is hasExactInverse(p.c), decided by the caller so
+// that no shared inline function is compiled here.
 template <class L, int group>
-VELORA_FORCE_INLINE void fields(const ChargeParameters& p, double t, double zNow, const double* positions,
-                                std::size_t n, double* out) noexcept {
-    if (hasExactInverse(p.c)) {
+VELORA_FORCE_INLINE void fields(const ChargeParameters& p, bool exactInverse, double t, double zNow,
+                                const double* positions, std::size_t n, double* out) noexcept {
+    if (exactInverse) {
         fieldsBy<L, group, true>(p, t, zNow, positions, n, out);
     } else {
         fieldsBy<L, group, false>(p, t, zNow, positions, n, out);

@@ -39,6 +39,9 @@ struct RetardedTimeSolve {
 
     // At most this many steps.
     static constexpr double stepCap = 400.0;
+    // Constants as constexpr values, never calls: a translation unit built for a wide target must
+    // emit no out-of-line copy of a shared inline function (the linker could pick it for all).
+    static constexpr double fourEpsilon = 4.0 * std::numeric_limits<double>::epsilon();
 
     L z, rho2;     // the point's z and its squared distance from the axis
     L lo, hi;      // the bracket
@@ -65,7 +68,7 @@ struct RetardedTimeSolve {
         s.rho2 = rho2;
         s.lo = lo;
         s.hi = hi;
-        s.tolerance = L(4.0 * std::numeric_limits<double>::epsilon()) * (absOf(t) + speed.over(dMax));
+        s.tolerance = L(fourEpsilon) * (absOf(t) + speed.over(dMax));
         // Start from the present distance: one fixed-point step, always inside the bracket.
         const L dzNow = zPos - zNow;
         s.tau = clampOf(t - speed.over(sqrtOf(dzNow * dzNow + rho2)), lo, hi);
