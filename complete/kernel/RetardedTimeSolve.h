@@ -63,7 +63,8 @@ struct RetardedTimeSolve {
         const L nearGap = maxOf(L(0.0), zAbs - a), farGap = zAbs + a;
         const L dMin = sqrtOf(nearGap * nearGap + rho2), dMax = sqrtOf(farGap * farGap + rho2);
         const L lo = t - speed.over(dMax), hi = t - speed.over(dMin);
-        const Mask solvable = isFiniteOf(lo) & isFiniteOf(hi);
+        const Mask loFinite = isFiniteOf(lo), hiFinite = isFiniteOf(hi);
+        const Mask solvable = loFinite & hiFinite;
         s.z = zPos;
         s.rho2 = rho2;
         s.lo = lo;
