@@ -31,8 +31,7 @@ namespace Velora {
 // looks like, and near the simple root (g' ≠ 0 everywhere) Newton's quadratic convergence keeps
 // every step a Newton step. The loop ends when the Newton step or the bracket is below
 // tolerance = 4·ε·(|t| + D_max/c), a few units in the last place of every time involved: within
-// 2·log2(2·D_max/c / tolerance) ≈ 2·51 steps, so the cap below never ends it for ordinary input
-// (only times of subnormal size, where the tolerance itself underflows, reach it).
+// 2·log2(2·D_max/c / tolerance) ≈ 2·51 steps, so the cap below never ends it for finite input.
 template <class L>
 struct RetardedTimeSolve {
     using Mask = decltype(L(1.0) < L(1.0));

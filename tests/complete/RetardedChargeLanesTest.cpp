@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "complete/RetardedChargeField.h"
@@ -82,8 +83,10 @@ std::vector<Case> cases() {
         p.push_back(Vec3{1.0, 1e-320, 1e308});
         list.push_back({"non-finite and overflowing points", RetardedChargeField(1.0, 1.0, 0.8, 1.0), 0.7, p});
     }
-    for (const double t : {nan, inf, -inf, 1e300, -1e-300}) {
-        list.push_back({"time " + std::to_string(t), RetardedChargeField(1.0, 1.0, 0.8, 1.0), t, acrossThePath(1.0)});
+    for (const auto& [name, t] : {std::pair{"NaN time", nan}, std::pair{"infinite time", inf},
+                                  std::pair{"negative infinite time", -inf}, std::pair{"huge time", 1e300},
+                                  std::pair{"tiny time", -1e-300}}) {
+        list.push_back({name, RetardedChargeField(1.0, 1.0, 0.8, 1.0), t, acrossThePath(1.0)});
     }
     return list;
 }
