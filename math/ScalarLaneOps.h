@@ -13,7 +13,9 @@ namespace Math::Lanes {
 inline double sqrtOf(double v) { return std::sqrt(v); }
 inline unsigned maskBits(bool m) { return m ? 1u : 0u; }
 // select(m, a, b) in the fewest instructions the target has (one blend on AVX2 rather than three
-// logical operations); the same value in every lane.
-inline double blend(bool m, double a, double b) { return select(m, a, b); }
+// logical operations); the same value in every lane. For one double that is the plain choice,
+// which a point query's well-predicted branches take without the round trips through integer
+// registers that select's bit masks cost.
+inline double blend(bool m, double a, double b) { return m ? a : b; }
 
 }  // namespace Math::Lanes
