@@ -36,6 +36,7 @@ report.AppendLine(CultureInfo.InvariantCulture, $"Field viewer during Play, {sec
 report.AppendLine("| Settings | fps | frame interval p50 / p95 | compute p50 / p95 | transfer p50 / p95 | drawing p50 / p95 | sum p50 / p95 |");
 report.AppendLine("|---|---|---|---|---|---|---|");
 var idleBytes = Rss();
+Console.Error.WriteLine($"idle: {Breakdown()}");
 var memory = "";
 foreach (var (name, query, heavySessions) in memoryOnly ? [] : scenarios.Select(x => (x.Name, x.Query, 0)).Append(($"defaults beside {crowd} heavy sessions", "", crowd)))
 {

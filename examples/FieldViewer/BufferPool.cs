@@ -36,9 +36,9 @@ internal static class BufferPool<T>
         Pools[SizeOf(array.Length)].Return(array);
     }
 
-    /// <summary>The array held in <paramref name="array"/> if it has <paramref name="length"/>
-    /// elements, else a larger one rented in its place, the old one returned.</summary>
-    public static T[] Grow(ref T[] array, int length)
+    /// <summary>Keeps the array held in <paramref name="array"/> if it has <paramref name="length"/>
+    /// elements, else rents a larger one in its place and returns the old one.</summary>
+    public static void Grow(ref T[] array, int length)
     {
         if (array.Length < length)
         {
@@ -46,7 +46,6 @@ internal static class BufferPool<T>
             array = [];
             array = Rent(length);
         }
-        return array;
     }
 
     public static void Clear()

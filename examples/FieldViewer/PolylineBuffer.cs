@@ -71,10 +71,10 @@ internal sealed class PolylineBuffer
     }
 
     /// <summary>Adds the visible parts of one line.</summary>
-    public void Add(PointF[] line, PolylineCuller culler)
+    public void Add(ReadOnlySpan<PointF> line, PolylineCuller culler)
     {
         LinesGiven++;
-        culler.Cull(MemoryMarshal.Cast<PointF, float>(line.AsSpan()), points_, starts_);
+        culler.Cull(MemoryMarshal.Cast<PointF, float>(line), points_, starts_);
     }
 
     /// <summary>Adds the points as <paramref name="points"/> and the starts, closed by the point

@@ -18,7 +18,10 @@ internal sealed class ViewerSession : IDisposable
     internal const int PlotPixels = 1024;
 
     private readonly VeloraAPI api_ = new();
-    private readonly FrameWriter writer_ = FrameWriter.Rent();
+    // The writer of the frame last computed, held until it has been sent; the frame's scratch
+    // arrays below are rented for one computation. Both come from pools shared by all sessions, so
+    // the server holds such buffers for the frames being computed or sent, not for every open session.
+    private FrameWriter? sending_;
     private (double Frequency, double Speed)? wave_;
     private ChargeField? charge_;
     private ProjectedFieldsWrapper? projected_;
@@ -45,6 +48,9 @@ internal sealed class ViewerSession : IDisposable
     private (double Q, double A, double W, double X, double Y, double Z)? maximaKey_;
     private (double B, double D, double S) maxima_;
     private float[] map_ = [];
+    private float[] lineMagnetic_ = [];
+    private PointF[] lineElectric_ = [];
+    private PointF[] lineOrigins_ = [];
     private float[] grid_ = [];
     private float[] gridPoints_ = [];
     
@@ -68,25 +74,59 @@ internal sealed class ViewerSession : IDisposable
     public ReadOnlyMemory<byte> Compute(ViewSettings s)
     {
         var clock = Stopwatch.StartNew();
-        var w = writer_;
+        // Asked for another frame, the caller is done with the last one.
+        FrameSent();
+        var w = sending_ = FrameWriter.Rent();
         w.Begin();
-        var dipole = WriteDipole(s, w);
-        var charge = WriteCharge(s, w, out var chargeFinite);
-        var probe = Probe(s);
-        if (!chargeFinite || !w.AllFinite())
+        try
         {
-            return ReadOnlyMemory<byte>.Empty;
+            var dipole = WriteDipole(s, w);
+            var charge = WriteCharge(s, w, out var chargeFinite);
+            var probe = Probe(s);
+            if (!chargeFinite || !w.AllFinite())
+            {
+                return ReadOnlyMemory<byte>.Empty;
+            }
+            return w.Finish(new FrameHeader
+            {
+                Frame = s.Frame,
+                Model = s.Model,
+                ComputeMs = clock.Elapsed.TotalMilliseconds,
+                Dipole = dipole,
+                Charge = charge,
+                Probe = probe,
+                Arrays = w.Arrays,
+            });
         }
-        return w.Finish(new FrameHeader
+        finally
         {
-            Frame = s.Frame,
-            Model = s.Model,
-            ComputeMs = clock.Elapsed.TotalMilliseconds,
-            Dipole = dipole,
-            Charge = charge,
-            Probe = probe,
-            Arrays = w.Arrays,
-        });
+            // The writer has copied every array in.
+            ReturnScratch();
+        }
+    }
+
+    /// <summary>Says that the frame last returned has been sent (or dropped): its writer goes back
+    /// to the pool. Computing the next frame implies it.</summary>
+    public void FrameSent()
+    {
+        sending_?.Return();
+        sending_ = null;
+    }
+
+    private void ReturnScratch()
+    {
+        ReturnScratch(ref map_);
+        ReturnScratch(ref lineMagnetic_);
+        ReturnScratch(ref lineElectric_);
+        ReturnScratch(ref lineOrigins_);
+        ReturnScratch(ref grid_);
+        ReturnScratch(ref gridPoints_);
+    }
+
+    private static void ReturnScratch<T>(ref T[] array)
+    {
+        BufferPool<T>.Return(array);
+        array = [];
     }
 
     private DipoleHeader WriteDipole(ViewSettings s, FrameWriter w)
@@ -115,9 +155,15 @@ internal sealed class ViewerSession : IDisposable
         // arrows and markers are drawn, every stride-th point of each quarter, each drawn point
         // once (quarters meet at a shared point): a line of 10⁵ points, or one far outside the
         // plot, then costs the transfer of what can be seen.
-        var magnetic = api_.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
-        var electric = api_.XZPlaneGetElectricAmplitudes();
-        var origins = api_.XZPlaneGetAmplitudesOriginPoints();
+        // The line's lists are read into the session's pooled buffers: new arrays of 10⁵ points
+        // each frame in every heavy session would crowd the collector's large-object heap.
+        var points = 4 * ((int)s.LineSteps + 1);
+        BufferPool<float>.Grow(ref lineMagnetic_, points);
+        BufferPool<PointF>.Grow(ref lineElectric_, points);
+        BufferPool<PointF>.Grow(ref lineOrigins_, points);
+        var magnetic = lineMagnetic_.AsSpan(0, api_.XZPlaneGetMagneticAmplitudes(lineMagnetic_, out var magneticMaximum));
+        var electric = lineElectric_.AsSpan(0, api_.XZPlaneGetElectricAmplitudes(lineElectric_));
+        var origins = lineOrigins_.AsSpan(0, api_.XZPlaneGetAmplitudesOriginPoints(lineOrigins_));
         var culler = PolylineCuller.ForPlot(s.Extent, PlotPixels);
         surface_.Clear();
         surface_.Add(origins, culler);
@@ -558,13 +604,10 @@ internal sealed class ViewerSession : IDisposable
         complete_?.Dispose();
         retarded_?.Dispose();
         lines_?.Dispose();
-        // The frame last sent from these buffers has gone: the session's worker has ended.
-        writer_.Return();
+        // The session's worker has ended: its last frame has gone.
+        FrameSent();
         surface_.Return();
         dipoleLines_.Return();
         chargeLines_.Return();
-        BufferPool<float>.Return(map_);
-        BufferPool<float>.Return(grid_);
-        BufferPool<float>.Return(gridPoints_);
     }
 }
