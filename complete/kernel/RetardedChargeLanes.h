@@ -57,8 +57,8 @@ inline constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 // Fields of up to `chunk` points (positions[3·m …] = x, y, z) into out[6·m …] = E, B, with
 // zNow = z_c(t) where every solve starts from.
 template <class L, int group, bool byInverse>
-VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpeed<L, byInverse>& speed, double t, double zNow, const double* positions,
-                                       std::size_t n, double* out) noexcept {
+VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpeed<L, byInverse>& speed, double t,
+                                       double zNow, const double* positions, std::size_t n, double* out) noexcept {
     using namespace Math::Lanes;
     using IoL = Io<L>;
     using Solve = RetardedTimeSolve<L>;
@@ -123,8 +123,8 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpee
         ssteps[k] = 0.0;
         busy |= std::uint32_t{1} << k;
     };
-    // A slot with no point keeps the state it had, a finished solve's: its steps stay finite and
-    // in the sine's fast range, and nobody reads them.
+    // A slot with no point keeps stepping on the state it had (usually a finished solve's, whose
+    // phases stay in the sine's fast range); nobody reads it.
     for (std::size_t k = 0; k < slots; ++k) {
         sz[k] = pz[0];
         srho[k] = rho0[0];
