@@ -51,7 +51,7 @@ struct Avx512Lanes {
         return _mm512_castsi512_pd(_mm512_sub_epi64(_mm512_setzero_si512(), bit));
     }
     friend Avx512Lanes bit1ToSign(Avx512Lanes a) {
-        return andBits(_mm512_castsi512_pd(_mm512_slli_epi64(_mm512_castpd_si512(a.v), 62)), _mm512_set1_pd(-0.0));
+        return andBits(_mm512_castsi512_pd(_mm512_maskz_slli_epi64(0xff, _mm512_castpd_si512(a.v), 62)), _mm512_set1_pd(-0.0));
     }
     friend void gatherRows(Avx512Lanes index, Avx512Lanes& sinHead, Avx512Lanes& sinTail, Avx512Lanes& cosHead,
                            Avx512Lanes& cosTail) {
