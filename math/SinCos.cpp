@@ -53,23 +53,23 @@ VELORA_NO_INLINE double oneLaterTiers(double x, const Kernel::Reduced& r, double
     return wantSin ? exact.sin : exact.cos;
 }
 
-// sin x (wantSin) or cos x for finite |x| ≥ the tiny limit, needing only one of sin r and cos r.
+// sin x (wantSin) or cos x for finite |x| ≥ the tiny limit, which needs one of sin r and cos r.
 template <bool wantSin>
 double one(double x, double ax) noexcept {
     const Kernel::Reduced r = reduceScalar(ax);
     const double kb = Kernel::quadrantBits(r.k);
-    // cos r where the quadrant swaps sine and cosine, else sin r: chosen by selects, not a branch
-    // the processor would mispredict on every other argument.
+    // cos r where the quadrant swaps sine and cosine, else sin r: both computed and one selected,
+    // not a branch the processor would mispredict on every other argument (computing both measured
+    // faster than selecting the six inputs of one).
     const bool odd = (std::bit_cast<std::uint64_t>(kb) & 1) != 0;
     const bool useCos = odd == wantSin;
     using Lanes::select;
     const First::Parts t = First::prepare(r.rh, r.rl);
-    double hi = 0.0;
-    double lo = 0.0;
-    First::ofR(t, select(useCos, t.cosHead, t.sinHead), select(useCos, t.cosTail, t.sinTail),
-               select(useCos, t.cosA, t.sinA), select(useCos, 0.0 - t.sinHead, t.cosHead),
-               select(useCos, 0.0 - t.sinTail, t.cosTail), select(useCos, 0.0 - t.sinA, t.cosA), hi, lo);
-    if (!First::decided(hi, lo)) [[unlikely]] return oneLaterTiers<wantSin>(x, r, kb, useCos);
+    double sh = 0.0, sl = 0.0, ch = 0.0, cl = 0.0;
+    First::sinOfR(t, sh, sl);
+    First::cosOfR(t, ch, cl);
+    const double hi = select(useCos, ch, sh);
+    if (!First::decided(hi, select(useCos, cl, sl))) [[unlikely]] return oneLaterTiers<wantSin>(x, r, kb, useCos);
     return placed<wantSin>(kb, x, hi);
 }
 
