@@ -51,8 +51,8 @@
 // neighbour on lo's side: 2^(E-53), or 2^(E-54) below a power of two. fl(hi + t) == hi implies
 // |t| ≤ G (ties included), and t = fl(lo·e) has |t| ≥ |lo|·e·(1 - u) =: |lo|·e' (lo is normal when
 // |lo| > G/2 ≥ 2^-96; a smaller lo passes and is harmless, see below). So |lo| ≤ G/e'. The error
-// eps ≤ 2^-67.5·|y| ≤ 2^-67.5·2^(E+1)·(1 + 2^-51) = 2^(E-66.5)·(1 + 2^-51) ≤ 2^-12.5·G (G ≥ 2^(E-54)),
-// and 1 - 1/e' ≥ 2^-12.0004 > 2^-12.5, so |lo| + eps ≤ G/e' + eps < G: the exact y lies strictly
+// eps ≤ 2^-67.5·|y| ≤ 2^-67.5·2^(E+1)·(1 + 2^-51) ≤ 2^-12.5·(1 + 2^-51)·G (G ≥ 2^(E-54)), and
+// 1 - 1/e' ≥ 2^-12.0004 > 2^-12.5·(1 + 2^-51), so |lo| + eps ≤ G/e' + eps < G: the exact y lies strictly
 // inside hi's rounding interval, on either side (the side away from lo has at least G - eps left),
 // and RN(y) = hi. A tie or a y exactly on the edge is never accepted.
 namespace Math::Lanes {
