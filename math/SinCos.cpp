@@ -38,7 +38,7 @@ double placed(double kb, double x, double ofR) noexcept {
     return wantSin ? s : c;
 }
 
-// The second tier, then the exact path, for one result with the first tier's choice of (p, q); out
+// The second tier, then the exact path, for the one of sin r and cos r that x needs (useCos); out
 // of line, so the first tier's code stays short: it is taken for well under 1 % of arguments.
 template <bool wantSin>
 VELORA_NO_INLINE double oneLaterTiers(double x, const Kernel::Reduced& r, double kb, bool useCos) noexcept {
