@@ -10,3 +10,12 @@
 #else
 #define VELORA_FORCE_INLINE inline
 #endif
+
+// Keeps a rarely taken path out of its caller, so the common path's code stays short.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELORA_NO_INLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define VELORA_NO_INLINE __declspec(noinline)
+#else
+#define VELORA_NO_INLINE
+#endif
