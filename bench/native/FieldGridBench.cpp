@@ -3,10 +3,13 @@
 // in float. Beside each, `floor/…`: a fill of the same result bytes into a touched buffer. The
 // counters are those of VeloraBench.cpp, so the table prints these rows with the others.
 // Then every dipole quantity, all its components, in the XZ plane and in an XY plane, and E (x, z)
-// with the rows split over 1 and 8 std::threads, started per frame, so their start-up is inside
-// the time; and the point query of E beside the grid, per point.
+// with the rows handed out to 1, 2, 4 and 8 std::threads, started per frame, so their start-up is
+// inside the time (bench/run.sh runs these rows unpinned); and the point query of E beside the
+// grid, per point.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -78,22 +81,30 @@ void quantityGrid(benchmark::State& state) {
     counters(state, static_cast<double>(out.size() * sizeof(double)));
 }
 
-// E (x, z) with the rows split into `threads` bands, one std::thread each.
+// E (x, z) from `threads` std::threads started per frame, each taking the next block of rows left
+// until none is, as the managed parallel helper does: a thread that starts late or shares its core
+// leaves the others its rows, where equal bands would make every frame wait for the slowest one.
+// Blocks of four rows (2048 points here, tens of microseconds of work) keep the hand-out cheap
+// and each thread's writes in runs of 16 KiB, so that no two threads share an output cache line
+// but at a block's edge.
 void threadedGrid(benchmark::State& state) {
     const auto threads = static_cast<std::uint32_t>(state.range(0));
+    constexpr std::uint32_t blockRows = 4;
     const Velora::EMField field{VeloraBench::FieldGridFrame::wave};
     std::vector<double> out(2 * VeloraBench::FieldGridFrame::points);
     double t = VeloraBench::FieldGridFrame::time;
     for (auto _ : state) {
         const Velora::DipoleBatch batch(field, Velora::DipoleQuantity::electricField, t, Velora::Components::xz());
-        std::vector<std::thread> band;
-        for (std::uint32_t k = 0; k < threads; ++k) {
-            const std::uint32_t begin = grid.rows * k / threads, end = grid.rows * (k + 1) / threads;
-            band.emplace_back([&, begin, end] {
+        std::atomic<std::uint32_t> next{0};
+        const auto work = [&] {
+            for (std::uint32_t begin; (begin = next.fetch_add(blockRows, std::memory_order_relaxed)) < grid.rows;) {
+                const std::uint32_t end = std::min(grid.rows, begin + blockRows);
                 batch.overGrid(Velora::GridPlane::xz(), grid, begin, end,
                                std::span<double>(out).subspan(std::size_t{2} * begin * grid.columns));
-            });
-        }
+            }
+        };
+        std::vector<std::thread> band;
+        for (std::uint32_t k = 0; k < threads; ++k) band.emplace_back(work);
         for (std::thread& b : band) b.join();
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -152,6 +163,8 @@ const bool quantitiesRegistered = [] {
     }
     benchmark::RegisterBenchmark(("fieldGridThreads/electricXZ/" + size).c_str(), threadedGrid)
         ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
         ->Arg(8)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
