@@ -20,7 +20,7 @@
 #define VELORA_NO_INLINE
 #endif
 
-// Forced inlining for a lambda for a lambda, written after its parameter list. MSVC takes no attribute there; its
+// Forced inlining for a lambda, written after its parameter list. MSVC takes no attribute there; its
 // kernels are all compiled for one target, where its own inlining serves.
 #if defined(__GNUC__) || defined(__clang__)
 #define VELORA_LAMBDA_INLINE __attribute__((always_inline))
