@@ -1,10 +1,12 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
 
 #include "complete/kernel/ChargeParameters.h"
 #include "complete/kernel/RetardedChargeFormula.h"
@@ -20,6 +22,19 @@
 // target with its lane wrapper and math/*LaneOps.h; plain double is the scalar target. Every lane
 // takes exactly its point query's steps (RetardedTimeSolve), so roots and fields are its bits.
 namespace Velora::RetardedChargeLanes {
+
+// The index of v's lowest set bit (v ≠ 0). A builtin rather than std::countr_zero: this header is
+// compiled into units built for wide targets, and an out-of-line copy of a shared template made
+// there could be the one the linker keeps for baseline code too. `static`, so no copy is shared.
+static VELORA_FORCE_INLINE std::size_t lowestSetBit(std::uint64_t v) noexcept {
+#if defined(_MSC_VER) && !defined(__clang__)
+    unsigned long i;
+    _BitScanForward64(&i, v);
+    return i;
+#else
+    return static_cast<std::size_t>(__builtin_ctzll(v));
+#endif
+}
 
 // Loads, stores and sine-cosine groups of a lane type; plain double is one lane.
 template <class L>
@@ -110,7 +125,7 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpee
             busy &= ~(std::uint32_t{1} << k);
             return;
         }
-        const auto m = static_cast<std::size_t>(std::countr_zero(waiting));
+        const auto m = lowestSetBit(waiting);
         waiting &= waiting - 1;
         owner[k] = static_cast<std::uint8_t>(m);
         sz[k] = pz[m];
@@ -168,7 +183,7 @@ VELORA_FORCE_INLINE void fieldsOfChunk(const ChargeParameters& p, const WaveSpee
         }
         done &= busy;
         while (done != 0) {
-            const auto k = static_cast<std::size_t>(std::countr_zero(done));
+            const auto k = lowestSetBit(done);
             done &= done - 1;
             const std::size_t m = owner[k];
             roots[m] = stau[k];
