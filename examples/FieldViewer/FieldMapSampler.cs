@@ -28,7 +28,7 @@ internal static class FieldMapSampler
     // A map of 256² points takes about 4 ms on one core, a frame's whole budget: from this size on
     // its rows are shared by two threads of the pool (the same values as from one), never more, so
     // that one frame holds at most two cores for it.
-    private const ulong SharedFrom = 1 << 15;
+    internal const ulong SharedFrom = 1 << 15;
 
     private static int Threads(PlaneGrid grid) => grid.PointCount >= SharedFrom ? 2 : 1;
 

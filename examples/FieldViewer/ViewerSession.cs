@@ -539,9 +539,19 @@ internal sealed class ViewerSession : IDisposable
         }
         else
         {
-            // The instantaneous charge grid takes microseconds: less than handing it over.
+            // The instantaneous charge grid takes microseconds, and a small map well under a
+            // millisecond: less than handing them to another thread and waiting for it.
             var dipole = DipoleGrid(s);
-            mapPart_ = Task.Run(() => FieldMapSampler.Fill(dipole, s.Time, MapGrid(s), map_));
+            var map = MapGrid(s);
+            if (map.PointCount >= FieldMapSampler.SharedFrom)
+            {
+                mapPart_ = Task.Run(() => FieldMapSampler.Fill(dipole, s.Time, map, map_));
+            }
+            else
+            {
+                FieldMapSampler.Fill(dipole, s.Time, map, map_);
+                mapPart_ = Task.CompletedTask;
+            }
             dipoleLinesPart_ = Task.CompletedTask;
             ChargeGeometry(s, charge_!);
             chargePart_ = Task.CompletedTask;
