@@ -49,18 +49,15 @@ template <bool wantSin>
 double one(double x, double ax) noexcept {
     const Kernel::Reduced r = reduceScalar(ax);
     const double kb = Kernel::quadrantBits(r.k);
-    // cos r where the quadrant swaps sine and cosine, else sin r: both computed and one selected,
-    // not a branch the processor would mispredict on every other argument (computing both measured
-    // faster than selecting the six inputs of one).
-    const bool odd = (std::bit_cast<std::uint64_t>(kb) & 1) != 0;
-    const bool useCos = odd == wantSin;
-    using Lanes::select;
+    // cos r where the quadrant swaps sine and cosine, else sin r: the one evaluation the array
+    // form runs too, with its inputs picked by bit masks (measured faster than computing both).
     const First::Parts t = First::prepare(r.rh, r.rl);
-    double sh = 0.0, sl = 0.0, ch = 0.0, cl = 0.0;
-    First::sinOfR(t, sh, sl);
-    First::cosOfR(t, ch, cl);
-    const double hi = select(useCos, ch, sh);
-    if (!First::decided(hi, select(useCos, cl, sl))) [[unlikely]] return oneLaterTiers<wantSin>(x, r, kb, useCos);
+    double hi = 0.0, lo = 0.0;
+    First::oneOfR<wantSin>(t, kb, hi, lo);
+    if (!First::decided(hi, lo)) [[unlikely]] {
+        const bool odd = (std::bit_cast<std::uint64_t>(kb) & 1) != 0;
+        return oneLaterTiers<wantSin>(x, r, kb, odd == wantSin);
+    }
     return Kernel::placed<wantSin>(kb, x, hi);
 }
 
