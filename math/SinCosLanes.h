@@ -22,18 +22,23 @@ using Mask = decltype(L(1.0) < L(1.0));
 // the next: their dependency chains interleave, so the processor overlaps them instead of waiting
 // on one long chain at a time.
 template <class L, int n>
-inline void firstTierPieces(const L (&x)[n], Mask<L> (&inRange)[n], L (&kb)[n],
-                            typename Lanes::SinCosFirstTier<L>::Parts (&parts)[n]) {
-    using K = Lanes::SinCosKernel<L>;
-    for (int j = 0; j < n; ++j) {
-        const L ax = absOf(x[j]);
-        inRange[j] = (L(K::tinyLimit) <= ax) & (ax <= L(K::codyWaiteLimit));
-        // Lanes out of range compute on 1 instead, so nothing there can index the table out of bounds.
-        const typename K::Reduced r = K::reduce(select(inRange[j], ax, L(1.0)));
-        kb[j] = K::quadrantBits(r.k);
-        parts[j] = Lanes::SinCosFirstTier<L>::prepare(r.rh, r.rl);
+struct FirstTierPieces {
+    Mask<L> inRange[n];
+    L kb[n];  // the quadrant bits
+    typename Lanes::SinCosFirstTier<L>::Parts parts[n];
+
+    explicit FirstTierPieces(const L (&x)[n]) {
+        using K = Lanes::SinCosKernel<L>;
+        for (int j = 0; j < n; ++j) {
+            const L ax = absOf(x[j]);
+            inRange[j] = (L(K::tinyLimit) <= ax) & (ax <= L(K::codyWaiteLimit));
+            // Lanes out of range compute on 1 instead, so nothing there can index the table out of bounds.
+            const typename K::Reduced r = K::reduce(select(inRange[j], ax, L(1.0)));
+            kb[j] = K::quadrantBits(r.k);
+            parts[j] = Lanes::SinCosFirstTier<L>::prepare(r.rh, r.rl);
+        }
     }
-}
+};
 
 template <class L>
 inline unsigned failedLanes(Mask<L> ok, int j) {
@@ -65,17 +70,14 @@ inline void sincosGroup(const L (&x)[n], L (&s)[n], L (&c)[n]) {
     using namespace SinCosLanesDetail;
     using K = Lanes::SinCosKernel<L>;
     using First = Lanes::SinCosFirstTier<L>;
-    Mask<L> inRange[n];
-    L kb[n];
-    typename First::Parts parts[n];
-    firstTierPieces<L, n>(x, inRange, kb, parts);
+    const FirstTierPieces<L, n> t(x);
     L sh[n], sl[n], ch[n], cl[n];
-    for (int j = 0; j < n; ++j) First::sinOfR(parts[j], sh[j], sl[j]);
-    for (int j = 0; j < n; ++j) First::cosOfR(parts[j], ch[j], cl[j]);
+    for (int j = 0; j < n; ++j) First::sinOfR(t.parts[j], sh[j], sl[j]);
+    for (int j = 0; j < n; ++j) First::cosOfR(t.parts[j], ch[j], cl[j]);
     unsigned bad = 0;
     for (int j = 0; j < n; ++j) {
-        K::toQuadrant(kb[j], x[j], sh[j], ch[j], s[j], c[j]);
-        bad |= failedLanes<L>(inRange[j] & First::decided(sh[j], sl[j]) & First::decided(ch[j], cl[j]), j);
+        K::toQuadrant(t.kb[j], x[j], sh[j], ch[j], s[j], c[j]);
+        bad |= failedLanes<L>(t.inRange[j] & First::decided(sh[j], sl[j]) & First::decided(ch[j], cl[j]), j);
     }
     if (bad == 0) return;
     redoUndecided<L, n>(x, s, c, bad, [](double v, double& sv, double& cv) {
@@ -91,16 +93,13 @@ inline void sinOrCosGroup(const L (&x)[n], L (&y)[n]) {
     using namespace SinCosLanesDetail;
     using K = Lanes::SinCosKernel<L>;
     using First = Lanes::SinCosFirstTier<L>;
-    Mask<L> inRange[n];
-    L kb[n];
-    typename First::Parts parts[n];
-    firstTierPieces<L, n>(x, inRange, kb, parts);
+    const FirstTierPieces<L, n> t(x);
     L hi[n], lo[n];
-    for (int j = 0; j < n; ++j) First::template oneOfR<wantSin>(parts[j], kb[j], hi[j], lo[j]);
+    for (int j = 0; j < n; ++j) First::template oneOfR<wantSin>(t.parts[j], t.kb[j], hi[j], lo[j]);
     unsigned bad = 0;
     for (int j = 0; j < n; ++j) {
-        y[j] = K::template placed<wantSin>(kb[j], x[j], hi[j]);
-        bad |= failedLanes<L>(inRange[j] & First::decided(hi[j], lo[j]), j);
+        y[j] = K::template placed<wantSin>(t.kb[j], x[j], hi[j]);
+        bad |= failedLanes<L>(t.inRange[j] & First::decided(hi[j], lo[j]), j);
     }
     if (bad == 0) return;
     redoUndecided<L, n>(x, y, y, bad, [](double v, double& a, double& b) {
