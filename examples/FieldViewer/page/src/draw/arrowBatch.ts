@@ -1,6 +1,5 @@
 // Arrows gathered per colour and width and drawn with one stroke of their shafts and one fill of
-// their heads: a view draws hundreds of arrows a frame, and each canvas call costs the page's
-// rasteriser about as much as the arrow's pixels.
+// their heads: a view draws hundreds of arrows a frame, two canvas calls each when drawn one by one.
 import { viewer } from "../state";
 
 interface Pen { color: string; width: number; shafts: Path2D; heads: Path2D }

@@ -80,8 +80,8 @@ export function strengthColor(f: number): string {
 }
 
 // The strength scale in 64 steps, as strings ready for the canvas: arrows of one step share one
-// colour, and so one stroke (a step is at most 4 of 255 in any channel, too little to see on a
-// thin arrow; each stroke costs the rasteriser about 30 µs however small).
+// colour, and so one stroke and one fill (a step is at most 4 of 255 in any channel, too little
+// to see on a thin arrow).
 const STRENGTH_STEPS = 63;
 let strengthTable: string[] | null = null;
 export function strengthColorStep(f: number): string {
