@@ -117,9 +117,12 @@ package-test: pack
 VIEWER_ARGS ?=
 # The viewer's page is TypeScript bundled with esbuild, through npm, by the build itself.
 PAGE_PACKAGES := nodejs
+# The three slow steps of a first build (the native library, the page's npm packages, the .NET
+# restore) share no input, so they run at once; `dotnet run` then finds them done.
 demo: deps
 	@tools/ensure-packages.sh $(PAGE_PACKAGES)
-	dotnet run --project examples/FieldViewer -c Release -- $(VIEWER_ARGS)
+	@tools/prepare-demo.sh
+	dotnet run --project examples/FieldViewer -c Release --no-restore -- $(VIEWER_ARGS)
 
 # The static export: the views as SVG files and an offline page with a slider, in out/ (replaced as
 # a whole once every file is written); prints the page's file:// link.

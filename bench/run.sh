@@ -11,8 +11,8 @@ mkdir -p "$out"
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 
-# Pinned to one core: the measurements are single-threaded, and a fixed core keeps the scheduler
-# from moving them mid-run.
+# Pinned to one core: the measurements are single-threaded (but for the threaded rows, run apart),
+# and a fixed core keeps the scheduler from moving them mid-run.
 cpu=$(( $(nproc) - 1 ))
 pin=(taskset -c "$cpu")
 command -v taskset >/dev/null || pin=()
@@ -29,9 +29,23 @@ command -v taskset >/dev/null || pin=()
 echo "== native benchmarks" >&2
 # Five repetitions of every benchmark in random order, the median reported: a busy spell of the
 # machine then hits one repetition of many benchmarks rather than every repetition of a few.
-"${pin[@]}" build/bench/bench/velora_bench --benchmark_min_time=0.05 --benchmark_repetitions=5 \
-    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+# The threaded grid rows start threads of their own, so they run apart and unpinned (a pinned run
+# would put every thread on one core) and join the table's rows afterwards.
+"${pin[@]}" build/bench/bench/velora_bench --benchmark_filter='-fieldGridThreads/' --benchmark_min_time=0.05 \
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$out/native.json"
+build/bench/bench/velora_bench --benchmark_filter='^fieldGridThreads/' --benchmark_min_time=0.1 \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
+    >"$out/native-threads.json"
+/usr/bin/python3 - "$out/native.json" "$out/native-threads.json" <<'MERGE'
+import json, sys
+with open(sys.argv[1]) as f:
+    native = json.load(f)
+with open(sys.argv[2]) as f:
+    native["benchmarks"] += json.load(f)["benchmarks"]
+with open(sys.argv[1], "w") as f:
+    json.dump(native, f, indent=1)
+MERGE
 
 echo "== NumPy reference (checked against the library's maps first)" >&2
 sizes=(100 1000 10000 100000 1000000)

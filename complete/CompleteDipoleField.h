@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/ForceInline.h"
 #include "math/SinCos.h"
 #include "math/Vector.h"
 #include "model/EMField.h"
@@ -53,21 +54,21 @@ public:
         Vec3 magnetic;
     };
 
-    // The phase ω·(t − r/c) at pos, formed as EMField forms it.
-    double phase(Vec3 pos, double t) const noexcept {
-        const WaveData& w = waveData();
-        const double x = pos[0], y = pos[1], z = pos[2];
-        return (t - std::sqrt((z * z + y * y) + x * x) / w.speed) * w.circularFrequency;
+    // The phase ω·(t − r/c) at pos: EMField's. Always inlined, like fieldsFor, so that a grid
+    // kernel compiled for a wide target gets them as its own code.
+    VELORA_FORCE_INLINE double phase(Vec3 pos, double t) const noexcept { return radiation.phase(pos, t); }
+    VELORA_FORCE_INLINE double phaseAtDistance(double r, double t) const noexcept {
+        return radiation.phaseAtDistance(r, t);
     }
 
-    // The total fields at pos given the sine and cosine of phase(pos, t): a grid takes the
-    // sines and cosines of a run of phases at once and then these formulas point by point.
-    Fields fieldsFor(Vec3 pos, Math::SinCos phase) const noexcept {
+    // The total fields at pos given r = length(pos) and the sine and cosine of phase(pos, t): a
+    // grid forms r once for the phase and these, takes the sines and cosines of a run of phases
+    // at once and then these formulas point by point.
+    VELORA_FORCE_INLINE Fields fieldsFor(Vec3 pos, double r, Math::SinCos phase) const noexcept {
         const WaveData& w = waveData();
         const double x = pos[0], y = pos[1], z = pos[2];
         const double xx = x * x, yy = y * y, zz = z * z;
         const double r2 = (zz + yy) + xx;
-        const double r = std::sqrt(r2);
         const double moment = w.amplitudeDipoleMoment * phase.cos;
         const double momentRate = -(w.circularFrequency * w.amplitudeDipoleMoment) * phase.sin;
         const double r4 = r2 * r2;
@@ -83,9 +84,15 @@ public:
                      (2.0 * zz - (yy + xx)) * nearFactor + ((yy + xx) * kE) * phase.cos},
                 Vec3{(-y) * kI + (y * kB) * phase.cos, x * kI + ((-x) * kB) * phase.cos, kI * 0.0}};
     }
+    VELORA_FORCE_INLINE Fields fieldsFor(Vec3 pos, Math::SinCos phase) const noexcept {
+        return fieldsFor(pos, length(pos), phase);
+    }
 
     // The total fields at pos, from one phase.
-    Fields fields(Vec3 pos, double t) const noexcept { return fieldsFor(pos, Math::sincos(phase(pos, t))); }
+    Fields fields(Vec3 pos, double t) const noexcept {
+        const double r = length(pos);
+        return fieldsFor(pos, r, Math::sincos(phaseAtDistance(r, t)));
+    }
 
     Vec3 electricField(Vec3 pos, double t) const noexcept { return fields(pos, t).electric; }
     Vec3 magneticField(Vec3 pos, double t) const noexcept { return fields(pos, t).magnetic; }

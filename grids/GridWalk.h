@@ -8,6 +8,7 @@
 #include "grids/Components.h"
 #include "grids/GridPlane.h"
 #include "grids/PlaneGrid.h"
+#include "math/ForceInline.h"
 #include "math/Vector.h"
 
 namespace Velora {
@@ -29,7 +30,7 @@ struct GridRun {
     std::size_t offset;
 
     // The run's m-th grid point (u, v), and the position in space it stands for.
-    Vec2 point(std::uint32_t m) const noexcept { return grid.point(firstColumn + m, row); }
+    VELORA_FORCE_INLINE Vec2 point(std::uint32_t m) const noexcept { return grid.point(firstColumn + m, row); }
     Vec3 position(std::uint32_t m) const noexcept { return plane.position(point(m)); }
 };
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "math/ForceInline.h"
 #include "math/Vector.h"
 
 namespace Velora {
@@ -24,7 +25,7 @@ struct PlaneGrid {
     // Never overflows: both factors are 32-bit and the product is formed in 64 bits.
     std::uint64_t pointCount() const noexcept { return static_cast<std::uint64_t>(columns) * rows; }
 
-    Vec2 point(std::uint32_t i, std::uint32_t j) const noexcept {
+    VELORA_FORCE_INLINE Vec2 point(std::uint32_t i, std::uint32_t j) const noexcept {
         return {origin[0] + static_cast<double>(i) * spacing[0], origin[1] + static_cast<double>(j) * spacing[1]};
     }
 };

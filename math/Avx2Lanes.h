@@ -4,6 +4,7 @@
 // in code compiled for AVX2.
 #include <immintrin.h>
 
+#include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
 namespace Math::Lanes {
@@ -36,11 +37,39 @@ struct Avx2Lanes {
     friend Avx2Lanes select(Avx2Mask m, Avx2Lanes a, Avx2Lanes b) {
         return _mm256_or_pd(_mm256_and_pd(m.m, a.v), _mm256_andnot_pd(m.m, b.v));
     }
-    friend Avx2Lanes negateIf(Avx2Mask m, Avx2Lanes a) {
-        return _mm256_xor_pd(a.v, _mm256_and_pd(m.m, _mm256_set1_pd(-0.0)));
-    }
     friend Avx2Lanes xorSign(Avx2Lanes a, Avx2Lanes sign) {
         return _mm256_xor_pd(a.v, _mm256_and_pd(sign.v, _mm256_set1_pd(-0.0)));
+    }
+    friend Avx2Lanes bitAnd(Avx2Lanes a, Avx2Lanes b) { return _mm256_and_pd(a.v, b.v); }
+    friend Avx2Lanes bitXor(Avx2Lanes a, Avx2Lanes b) { return _mm256_xor_pd(a.v, b.v); }
+    friend Avx2Lanes headOf(Avx2Lanes a) {
+        return _mm256_and_pd(a.v, _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(~((1ull << 27) - 1)))));
+    }
+    friend Avx2Lanes lowBitMask(Avx2Lanes a) {
+        const __m256i bit = _mm256_and_si256(_mm256_castpd_si256(a.v), _mm256_set1_epi64x(1));
+        return _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_setzero_si256(), bit));
+    }
+    friend Avx2Lanes bit1ToSign(Avx2Lanes a) {
+        return _mm256_and_pd(_mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(a.v), 62)), _mm256_set1_pd(-0.0));
+    }
+    // Each lane's row as two 16-byte loads; lanes 0 and 2, 1 and 3 share a register and unpacking
+    // regroups them: eight loads and four unpacks instead of sixteen scalar loads and inserts.
+    friend void gatherRows(Avx2Lanes index, Avx2Lanes& sinHead, Avx2Lanes& sinTail, Avx2Lanes& cosHead,
+                           Avx2Lanes& cosTail) {
+        alignas(16) int i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm256_cvttpd_epi32(index.v));
+        const SinCosRows::Row* rows = SinCosRows::rows;
+        const auto pair = [](const double* lo, const double* hi) {
+            return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(lo)), _mm_load_pd(hi), 1);
+        };
+        const __m256d s02 = pair(&rows[i[0]].sinHead, &rows[i[2]].sinHead);
+        const __m256d s13 = pair(&rows[i[1]].sinHead, &rows[i[3]].sinHead);
+        const __m256d c02 = pair(&rows[i[0]].cosHead, &rows[i[2]].cosHead);
+        const __m256d c13 = pair(&rows[i[1]].cosHead, &rows[i[3]].cosHead);
+        sinHead = _mm256_unpacklo_pd(s02, s13);
+        sinTail = _mm256_unpackhi_pd(s02, s13);
+        cosHead = _mm256_unpacklo_pd(c02, c13);
+        cosTail = _mm256_unpackhi_pd(c02, c13);
     }
     friend void gatherTable(Avx2Lanes index, Avx2Lanes& sinHi, Avx2Lanes& sinLo, Avx2Lanes& cosHi,
                             Avx2Lanes& cosLo) {

@@ -4,6 +4,7 @@
 // only. Include only in code compiled for AVX-512F.
 #include <immintrin.h>
 
+#include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
 namespace Math::Lanes {
@@ -39,11 +40,28 @@ struct Avx512Lanes {
     friend Avx512Lanes absOf(Avx512Lanes a) { return andBits(a.v, bits(0x7fffffffffffffff)); }
     friend Avx512Lanes binadeOf(Avx512Lanes a) { return andBits(a.v, bits(0x7ff0000000000000)); }
     friend Avx512Lanes select(Avx512Mask m, Avx512Lanes a, Avx512Lanes b) { return _mm512_mask_blend_pd(m.m, b.v, a.v); }
-    friend Avx512Lanes negateIf(Avx512Mask m, Avx512Lanes a) {
-        return _mm512_mask_blend_pd(m.m, a.v, xorBits(a.v, _mm512_set1_pd(-0.0)));
-    }
     friend Avx512Lanes xorSign(Avx512Lanes a, Avx512Lanes sign) {
         return xorBits(a.v, andBits(sign.v, _mm512_set1_pd(-0.0)));
+    }
+    friend Avx512Lanes bitAnd(Avx512Lanes a, Avx512Lanes b) { return andBits(a.v, b.v); }
+    friend Avx512Lanes bitXor(Avx512Lanes a, Avx512Lanes b) { return xorBits(a.v, b.v); }
+    friend Avx512Lanes headOf(Avx512Lanes a) { return andBits(a.v, bits(static_cast<long long>(~((1ull << 27) - 1)))); }
+    friend Avx512Lanes lowBitMask(Avx512Lanes a) {
+        const __m512i bit = _mm512_and_si512(_mm512_castpd_si512(a.v), _mm512_set1_epi64(1));
+        return _mm512_castsi512_pd(_mm512_sub_epi64(_mm512_setzero_si512(), bit));
+    }
+    friend Avx512Lanes bit1ToSign(Avx512Lanes a) {
+        return andBits(_mm512_castsi512_pd(_mm512_maskz_slli_epi64(0xff, _mm512_castpd_si512(a.v), 62)), _mm512_set1_pd(-0.0));
+    }
+    friend void gatherRows(Avx512Lanes index, Avx512Lanes& sinHead, Avx512Lanes& sinTail, Avx512Lanes& cosHead,
+                           Avx512Lanes& cosTail) {
+        const __m256i i = _mm256_slli_epi32(_mm512_mask_cvttpd_epi32(_mm256_setzero_si256(), 0xff, index.v), 2);
+        const __m512d zero = _mm512_setzero_pd();
+        const double* base = &SinCosRows::rows[0].sinHead;
+        sinHead = _mm512_mask_i32gather_pd(zero, 0xff, i, base, 8);
+        sinTail = _mm512_mask_i32gather_pd(zero, 0xff, i, base + 1, 8);
+        cosHead = _mm512_mask_i32gather_pd(zero, 0xff, i, base + 2, 8);
+        cosTail = _mm512_mask_i32gather_pd(zero, 0xff, i, base + 3, 8);
     }
     friend void gatherTable(Avx512Lanes index, Avx512Lanes& sinHi, Avx512Lanes& sinLo, Avx512Lanes& cosHi,
                             Avx512Lanes& cosLo) {

@@ -4,6 +4,7 @@
 // arm64 builds. vaddq/vsubq/vmulq round singly; -ffp-contract=off keeps them unfused.
 #include <arm_neon.h>
 
+#include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
 namespace Math::Lanes {
@@ -36,13 +37,31 @@ struct NeonLanes {
         return vreinterpretq_f64_u64(vandq_u64(vreinterpretq_u64_f64(a.v), vdupq_n_u64(0x7ff0000000000000)));
     }
     friend NeonLanes select(NeonMask m, NeonLanes a, NeonLanes b) { return vbslq_f64(m.m, a.v, b.v); }
-    friend NeonLanes negateIf(NeonMask m, NeonLanes a) {
-        const uint64x2_t sign = vandq_u64(m.m, vdupq_n_u64(0x8000000000000000));
-        return vreinterpretq_f64_u64(veorq_u64(vreinterpretq_u64_f64(a.v), sign));
-    }
     friend NeonLanes xorSign(NeonLanes a, NeonLanes s) {
         const uint64x2_t sign = vandq_u64(vreinterpretq_u64_f64(s.v), vdupq_n_u64(0x8000000000000000));
         return vreinterpretq_f64_u64(veorq_u64(vreinterpretq_u64_f64(a.v), sign));
+    }
+    static float64x2_t fromBits(uint64x2_t b) { return vreinterpretq_f64_u64(b); }
+    static uint64x2_t toBits(float64x2_t v) { return vreinterpretq_u64_f64(v); }
+    friend NeonLanes bitAnd(NeonLanes a, NeonLanes b) { return fromBits(vandq_u64(toBits(a.v), toBits(b.v))); }
+    friend NeonLanes bitXor(NeonLanes a, NeonLanes b) { return fromBits(veorq_u64(toBits(a.v), toBits(b.v))); }
+    friend NeonLanes headOf(NeonLanes a) { return fromBits(vandq_u64(toBits(a.v), vdupq_n_u64(~((1ull << 27) - 1)))); }
+    friend NeonLanes lowBitMask(NeonLanes a) {
+        return fromBits(vsubq_u64(vdupq_n_u64(0), vandq_u64(toBits(a.v), vdupq_n_u64(1))));
+    }
+    friend NeonLanes bit1ToSign(NeonLanes a) {
+        return fromBits(vandq_u64(vshlq_n_u64(toBits(a.v), 62), vdupq_n_u64(0x8000000000000000)));
+    }
+    friend void gatherRows(NeonLanes index, NeonLanes& sinHead, NeonLanes& sinTail, NeonLanes& cosHead,
+                           NeonLanes& cosTail) {
+        const SinCosRows::Row& r0 = SinCosRows::rows[static_cast<int>(vgetq_lane_f64(index.v, 0))];
+        const SinCosRows::Row& r1 = SinCosRows::rows[static_cast<int>(vgetq_lane_f64(index.v, 1))];
+        const float64x2_t s0 = vld1q_f64(&r0.sinHead), s1 = vld1q_f64(&r1.sinHead);
+        const float64x2_t c0 = vld1q_f64(&r0.cosHead), c1 = vld1q_f64(&r1.cosHead);
+        sinHead = vzip1q_f64(s0, s1);
+        sinTail = vzip2q_f64(s0, s1);
+        cosHead = vzip1q_f64(c0, c1);
+        cosTail = vzip2q_f64(c0, c1);
     }
     friend void gatherTable(NeonLanes index, NeonLanes& sinHi, NeonLanes& sinLo, NeonLanes& cosHi,
                             NeonLanes& cosLo) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
 // The operations the sine and cosine kernel needs beyond + - *, for a plain double: the scalar path
@@ -20,13 +21,29 @@ inline double select(bool m, double a, double b) {
     const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(m);
     return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
 }
-inline double negateIf(bool m, double v) {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) ^ (static_cast<std::uint64_t>(m) << 63));
-}
 // v with its sign flipped where `sign` is negative.
 inline double xorSign(double v, double sign) {
     const std::uint64_t s = std::bit_cast<std::uint64_t>(sign) & (std::uint64_t{1} << 63);
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) ^ s);
+}
+
+// Bit operations on the representation, for the first tier and the quadrant.
+inline double bitAnd(double a, double b) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) & std::bit_cast<std::uint64_t>(b)); }
+inline double bitXor(double a, double b) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) ^ std::bit_cast<std::uint64_t>(b)); }
+// v with the low 27 of its 52 significand bits cleared: 26 significant bits, v - head exact.
+inline double headOf(double v) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & ~((std::uint64_t{1} << 27) - 1)); }
+// All ones where bit 0 of v's representation is set, else zero.
+inline double lowBitMask(double v) { return std::bit_cast<double>(std::uint64_t{0} - (std::bit_cast<std::uint64_t>(v) & 1)); }
+// Bit 1 of v's representation moved to the sign bit, all else zero.
+inline double bit1ToSign(double v) { return std::bit_cast<double>((std::bit_cast<std::uint64_t>(v) << 62) & (std::uint64_t{1} << 63)); }
+
+// The first tier's row at `index` (an integer-valued double in 0 … count-1).
+inline void gatherRows(double index, double& sinHead, double& sinTail, double& cosHead, double& cosTail) {
+    const SinCosRows::Row& row = SinCosRows::rows[static_cast<int>(index)];
+    sinHead = row.sinHead;
+    sinTail = row.sinTail;
+    cosHead = row.cosHead;
+    cosTail = row.cosTail;
 }
 
 // The table entry at `index` (an integer-valued double in 0 … count-1).

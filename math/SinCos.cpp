@@ -1,10 +1,14 @@
 #include "math/SinCos.h"
 
 #include "math/ExactSinCos.h"
+#include "math/ForceInline.h"
 #include "math/SimdTarget.h"
 #include "math/SinCosArrays.h"
+#include "math/SinCosFirstTier.h"
 #include "math/SinCosKernel.h"
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace Math {
@@ -12,9 +16,10 @@ namespace Math {
 namespace {
 
 using Kernel = Lanes::SinCosKernel<double>;
+using First = Lanes::SinCosFirstTier<double>;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// |x| reduced for the fast path: Cody–Waite up to 2^20, the exact reduction beyond.
+// |x| reduced for the first two tiers: Cody–Waite up to 2^20, the exact reduction beyond.
 inline Kernel::Reduced reduceScalar(double ax) noexcept {
     if (ax <= Kernel::codyWaiteLimit) [[likely]] return Kernel::reduce(ax);
     int quadrant = 0;
@@ -24,27 +29,60 @@ inline Kernel::Reduced reduceScalar(double ax) noexcept {
     return r;
 }
 
-// sin x (wantSin) or cos x for finite |x| ≥ the tiny limit, needing only one of sin r and cos r.
+// sin x or cos x from the quadrant bits and the one of sin r, cos r the quadrant calls for.
 template <bool wantSin>
-double one(double x, double ax) noexcept {
-    const Kernel::Reduced r = reduceScalar(ax);
+double placed(double kb, double x, double ofR) noexcept {
+    double s = 0.0;
+    double c = 0.0;
+    Kernel::toQuadrant(kb, x, ofR, ofR, s, c);
+    return wantSin ? s : c;
+}
+
+// The second tier, then the exact path, for the one of sin r and cos r that x needs (useCos); out
+// of line, so the first tier's code stays short: it is taken for well under 1 % of arguments.
+template <bool wantSin>
+VELORA_NO_INLINE double oneLaterTiers(double x, const Kernel::Reduced& r, double kb, bool useCos) noexcept {
     const Kernel::Parts parts = Kernel::prepare(r.rh, r.rl);
-    const double q = Kernel::quadrantOf(r.k);
-    const bool odd = Lanes::absOf(q) == 1.0;
-    // cos r where the quadrant swaps sine and cosine, else sin r: chosen by selects, not a branch
-    // the processor would mispredict on every other argument.
-    const bool useCos = odd == wantSin;
     using Lanes::select;
     double hi = 0.0;
     double lo = 0.0;
     Kernel::ofR(parts, select(useCos, parts.cosA, parts.sinA), select(useCos, parts.cosALo, parts.sinALo),
                 select(useCos, 0.0 - parts.sinA, parts.cosA), select(useCos, 0.0 - parts.sinALo, parts.cosALo), hi, lo);
-    if (!Kernel::decided(hi, lo)) {
-        const SinCos exact = ExactSinCos::sinCos(x);
-        return wantSin ? exact.sin : exact.cos;
-    }
-    if (wantSin) return Lanes::xorSign(Kernel::sinOfQuadrant(q, hi, hi), x);
-    return Kernel::cosOfQuadrant(q, hi, hi);
+    if (Kernel::decided(hi, lo)) return placed<wantSin>(kb, x, hi);
+    const SinCos exact = ExactSinCos::sinCos(x);
+    return wantSin ? exact.sin : exact.cos;
+}
+
+// sin x (wantSin) or cos x for finite |x| ≥ the tiny limit, which needs one of sin r and cos r.
+template <bool wantSin>
+double one(double x, double ax) noexcept {
+    const Kernel::Reduced r = reduceScalar(ax);
+    const double kb = Kernel::quadrantBits(r.k);
+    // cos r where the quadrant swaps sine and cosine, else sin r: both computed and one selected,
+    // not a branch the processor would mispredict on every other argument (computing both measured
+    // faster than selecting the six inputs of one).
+    const bool odd = (std::bit_cast<std::uint64_t>(kb) & 1) != 0;
+    const bool useCos = odd == wantSin;
+    using Lanes::select;
+    const First::Parts t = First::prepare(r.rh, r.rl);
+    double sh = 0.0, sl = 0.0, ch = 0.0, cl = 0.0;
+    First::sinOfR(t, sh, sl);
+    First::cosOfR(t, ch, cl);
+    const double hi = select(useCos, ch, sh);
+    if (!First::decided(hi, select(useCos, cl, sl))) [[unlikely]] return oneLaterTiers<wantSin>(x, r, kb, useCos);
+    return placed<wantSin>(kb, x, hi);
+}
+
+// Both results from the second tier, or else the exact path; out of line like oneLaterTiers.
+VELORA_NO_INLINE SinCos bothLaterTiers(double x, const Kernel::Reduced& r) noexcept {
+    const Kernel::Parts parts = Kernel::prepare(r.rh, r.rl);
+    double sh = 0.0, sl = 0.0, ch = 0.0, cl = 0.0;
+    Kernel::sinOfR(parts, sh, sl);
+    Kernel::cosOfR(parts, ch, cl);
+    if (!(Kernel::decided(sh, sl) && Kernel::decided(ch, cl))) return ExactSinCos::sinCos(x);
+    SinCos out{};
+    Kernel::toQuadrant(Kernel::quadrantBits(r.k), x, sh, ch, out.sin, out.cos);
+    return out;
 }
 
 }  // namespace
@@ -68,13 +106,14 @@ SinCos sincos(double x) noexcept {
     if (ax < Kernel::tinyLimit) return {x, 1.0};
     if (!(ax < infinity)) return {x - x, x - x};
     const Kernel::Reduced r = reduceScalar(ax);
-    const Kernel::Parts parts = Kernel::prepare(r.rh, r.rl);
+    const First::Parts t = First::prepare(r.rh, r.rl);
     double sh = 0.0, sl = 0.0, ch = 0.0, cl = 0.0;
-    Kernel::sinOfR(parts, sh, sl);
-    Kernel::cosOfR(parts, ch, cl);
-    if (!(Kernel::decided(sh, sl) && Kernel::decided(ch, cl))) return ExactSinCos::sinCos(x);
-    const double q = Kernel::quadrantOf(r.k);
-    return {Lanes::xorSign(Kernel::sinOfQuadrant(q, sh, ch), x), Kernel::cosOfQuadrant(q, sh, ch)};
+    First::sinOfR(t, sh, sl);
+    First::cosOfR(t, ch, cl);
+    if (!(First::decided(sh, sl) && First::decided(ch, cl))) [[unlikely]] return bothLaterTiers(x, r);
+    SinCos out{};
+    Kernel::toQuadrant(Kernel::quadrantBits(r.k), x, sh, ch, out.sin, out.cos);
+    return out;
 }
 
 static void sincosScalarArray(const double* x, double* s, double* c, std::size_t n) noexcept {

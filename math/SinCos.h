@@ -6,7 +6,7 @@ namespace Math {
 
 // Sine and cosine of a double, correctly rounded (to nearest) for every finite argument, so the
 // same bits on every platform, compiler and SIMD width; ±∞ and NaN give NaN, errno is untouched.
-// Method and error bound: math/SinCosKernel.h and math/ExactSinCos.h.
+// Method and error bounds: math/SinCosFirstTier.h, math/SinCosKernel.h and math/ExactSinCos.h.
 struct SinCos {
     double sin;
     double cos;

@@ -4,11 +4,13 @@
 #include "math/ScalarLane.h"
 #include "math/SinCosTable.h"
 
-// The fast path of the library's sine and cosine, written once for every lane type: plain double
-// (the scalar path) and each SIMD wrapper. Every lane type provides + - * rounding to nearest, the
-// comparisons <, <=, == giving its mask type, & and | on masks, and absOf, binadeOf, select, negateIf,
-// xorSign, gatherTable. A result leaves the fast path only when the rounding test proves it is
-// the correctly rounded value, so every lane type gives the same bits.
+// The second tier of the library's sine and cosine (the fast path behind math/SinCosFirstTier.h,
+// for the results the first tier cannot decide) and the reduction and quadrant both tiers share,
+// written once for every lane type: plain double (the scalar path) and each SIMD wrapper. Every lane
+// type provides + - * rounding to nearest, the comparisons <, <=, == giving its mask type, & and |
+// on masks, and absOf, binadeOf, select, xorSign, bitAnd, bitXor, headOf, lowBitMask, bit1ToSign,
+// gatherTable and gatherRows. A result leaves a tier only when its rounding test proves it is the
+// correctly rounded value, so every lane type gives the same bits.
 //
 // Method (after Ziv, "Fast evaluation of elementary mathematical functions with correctly rounded
 // last bit", ACM TOMS 17, 1991, and the table-driven first step of CRlibm, Daramy-Loirat, de
@@ -156,21 +158,16 @@ struct SinCosKernel {
         return absOf(lo) + eps < halfGap;
     }
 
-    // The quadrant q = k mod 4 as an integer-valued lane in -2 … 2.
-    static V quadrantOf(V k) { return k - V(4.0) * roundToInteger(k * V(0.25)); }
+    // k + 1.5·2^52 (exact, k ≥ 0): its representation's low bits are k's, so bit 0 says whether sine
+    // and cosine swap and bit 1 whether sin x changes sign; for cos x it is bit 1 of k + 1.
+    static V quadrantBits(V k) { return k + V(0x1.8p52); }
 
-    // sin(q·π/2 + r) from sin r and cos r: q ≡ 0: sin r, 1: cos r, 2: -sin r, 3: -cos r.
-    static V sinOfQuadrant(V q, V sinR, V cosR) {
-        const auto odd = absOf(q) == V(1.0);
-        const auto negative = (absOf(q) == V(2.0)) | (q == V(-1.0));
-        return negateIf(negative, select(odd, cosR, sinR));
-    }
-
-    // cos(q·π/2 + r): q ≡ 0: cos r, 1: -sin r, 2: -cos r, 3: sin r.
-    static V cosOfQuadrant(V q, V sinR, V cosR) {
-        const auto odd = absOf(q) == V(1.0);
-        const auto negative = (absOf(q) == V(2.0)) | (q == V(1.0));
-        return negateIf(negative, select(odd, sinR, cosR));
+    // sin x and cos x from sin r and cos r, |x| = k·π/2 + r, by bit operations on the quadrant bits
+    // (sin(q·π/2 + r) for q ≡ 0…3: sin r, cos r, -sin r, -cos r; cos: cos r, -sin r, -cos r, sin r).
+    static void toQuadrant(V kb, V x, V sinR, V cosR, V& s, V& c) {
+        const V swap = bitAnd(bitXor(sinR, cosR), lowBitMask(kb));
+        s = xorSign(xorSign(bitXor(sinR, swap), x), bit1ToSign(kb));
+        c = xorSign(bitXor(cosR, swap), bit1ToSign(kb + V(1.0)));
     }
 };
 

@@ -3,12 +3,13 @@
 #include <cstddef>
 
 #include "math/SinCos.h"
+#include "math/SinCosFirstTier.h"
 #include "math/SinCosKernel.h"
 
 // The vector sine and cosine as a header, for kernels that call it from their own per-target code:
 // include it in a translation unit (or re-included block) compiled for the target with that target's
 // lane wrapper (math/Sse2Lanes.h, Avx2Lanes.h, Avx512Lanes.h, NeonLanes.h). Every lane equals the
-// scalar Math::sincos bit for bit: lanes the fast path cannot decide, and arguments outside
+// scalar Math::sincos bit for bit: lanes the first tier cannot decide, and arguments outside
 // [2^-27, 2^20] in magnitude (tiny, huge, ∞, NaN), are computed by the scalar function.
 namespace Math {
 
@@ -17,26 +18,28 @@ namespace Math {
 template <class L, int n>
 inline void sincosGroup(const L (&x)[n], L (&s)[n], L (&c)[n]) {
     using K = Lanes::SinCosKernel<L>;
+    using First = Lanes::SinCosFirstTier<L>;
     using Mask = decltype(L(1.0) < L(1.0));
     Mask inRange[n];
-    L q[n];
-    typename K::Parts parts[n];
+    L kb[n];
+    typename First::Parts parts[n];
     L sh[n], sl[n], ch[n], cl[n];
     for (int j = 0; j < n; ++j) {
         const L ax = absOf(x[j]);
         inRange[j] = (L(K::tinyLimit) <= ax) & (ax <= L(K::codyWaiteLimit));
         // Lanes out of range compute on 1 instead, so nothing there can index the table out of bounds.
         const typename K::Reduced r = K::reduce(select(inRange[j], ax, L(1.0)));
-        q[j] = K::quadrantOf(r.k);
-        parts[j] = K::prepare(r.rh, r.rl);
+        kb[j] = K::quadrantBits(r.k);
+        parts[j] = First::prepare(r.rh, r.rl);
     }
-    for (int j = 0; j < n; ++j) K::sinOfR(parts[j], sh[j], sl[j]);
-    for (int j = 0; j < n; ++j) K::cosOfR(parts[j], ch[j], cl[j]);
+    for (int j = 0; j < n; ++j) First::sinOfR(parts[j], sh[j], sl[j]);
+    for (int j = 0; j < n; ++j) First::cosOfR(parts[j], ch[j], cl[j]);
+    // Lanes the first tier cannot decide (well under 1 %) take the scalar function, which runs
+    // the later tiers.
     unsigned bad = 0;
     for (int j = 0; j < n; ++j) {
-        const Mask ok = inRange[j] & K::decided(sh[j], sl[j]) & K::decided(ch[j], cl[j]);
-        s[j] = xorSign(K::sinOfQuadrant(q[j], sh[j], ch[j]), x[j]);
-        c[j] = K::cosOfQuadrant(q[j], sh[j], ch[j]);
+        const Mask ok = inRange[j] & First::decided(sh[j], sl[j]) & First::decided(ch[j], cl[j]);
+        K::toQuadrant(kb[j], x[j], sh[j], ch[j], s[j], c[j]);
         bad |= (~maskBits(ok) & ((1u << L::width) - 1)) << (j * L::width);
     }
     if (bad == 0) return;
@@ -67,7 +70,6 @@ inline void sincosLanes(L x, L& s, L& c) {
     c = cs[0];
 }
 
-// The array form over one lane type; the last partial group runs in a padded copy.
 // The array form over one lane type, `group` vectors at a time; the rest runs in a padded copy.
 template <class L, int group = 2>
 inline void sincosArrayOf(const double* x, double* s, double* c, std::size_t n) {

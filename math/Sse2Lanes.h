@@ -4,6 +4,7 @@
 // where SSE2 is enabled (every x86-64 build).
 #include <emmintrin.h>
 
+#include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
 namespace Math::Lanes {
@@ -36,11 +37,33 @@ struct Sse2Lanes {
     friend Sse2Lanes select(Sse2Mask m, Sse2Lanes a, Sse2Lanes b) {
         return _mm_or_pd(_mm_and_pd(m.m, a.v), _mm_andnot_pd(m.m, b.v));
     }
-    friend Sse2Lanes negateIf(Sse2Mask m, Sse2Lanes a) {
-        return _mm_xor_pd(a.v, _mm_and_pd(m.m, _mm_set1_pd(-0.0)));
-    }
     friend Sse2Lanes xorSign(Sse2Lanes a, Sse2Lanes sign) {
         return _mm_xor_pd(a.v, _mm_and_pd(sign.v, _mm_set1_pd(-0.0)));
+    }
+    friend Sse2Lanes bitAnd(Sse2Lanes a, Sse2Lanes b) { return _mm_and_pd(a.v, b.v); }
+    friend Sse2Lanes bitXor(Sse2Lanes a, Sse2Lanes b) { return _mm_xor_pd(a.v, b.v); }
+    friend Sse2Lanes headOf(Sse2Lanes a) {
+        return _mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(~((1ull << 27) - 1)))));
+    }
+    friend Sse2Lanes lowBitMask(Sse2Lanes a) {
+        const __m128i bit = _mm_and_si128(_mm_castpd_si128(a.v), _mm_set1_epi64x(1));
+        return _mm_castsi128_pd(_mm_sub_epi64(_mm_setzero_si128(), bit));
+    }
+    friend Sse2Lanes bit1ToSign(Sse2Lanes a) {
+        return _mm_and_pd(_mm_castsi128_pd(_mm_slli_epi64(_mm_castpd_si128(a.v), 62)), _mm_set1_pd(-0.0));
+    }
+    // Each lane's row as two 16-byte loads (sine pair, cosine pair), regrouped by unpacking.
+    friend void gatherRows(Sse2Lanes index, Sse2Lanes& sinHead, Sse2Lanes& sinTail, Sse2Lanes& cosHead,
+                           Sse2Lanes& cosTail) {
+        const __m128i i = _mm_cvttpd_epi32(index.v);
+        const SinCosRows::Row& r0 = SinCosRows::rows[_mm_cvtsi128_si32(i)];
+        const SinCosRows::Row& r1 = SinCosRows::rows[_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1))];
+        const __m128d s0 = _mm_load_pd(&r0.sinHead), s1 = _mm_load_pd(&r1.sinHead);
+        const __m128d c0 = _mm_load_pd(&r0.cosHead), c1 = _mm_load_pd(&r1.cosHead);
+        sinHead = _mm_unpacklo_pd(s0, s1);
+        sinTail = _mm_unpackhi_pd(s0, s1);
+        cosHead = _mm_unpacklo_pd(c0, c1);
+        cosTail = _mm_unpackhi_pd(c0, c1);
     }
     friend void gatherTable(Sse2Lanes index, Sse2Lanes& sinHi, Sse2Lanes& sinLo, Sse2Lanes& cosHi,
                             Sse2Lanes& cosLo) {

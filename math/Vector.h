@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "math/ForceInline.h"
+
 namespace Math {
 
 // Fixed-size vector of N components held inline in a fixed-size array. Every operation works
@@ -30,36 +32,38 @@ private:
     std::array<T, N> data_;
 };
 
+// The operations are always inlined: they sit in the formulas every grid kernel inlines into code
+// of its own target.
 template <std::size_t N, typename T>
-constexpr Vector<N, T> operator+(const Vector<N, T>& a, const Vector<N, T>& b) noexcept {
+VELORA_FORCE_INLINE constexpr Vector<N, T> operator+(const Vector<N, T>& a, const Vector<N, T>& b) noexcept {
     Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = a[i] + b[i];
     return r;
 }
 
 template <std::size_t N, typename T>
-constexpr Vector<N, T> operator-(const Vector<N, T>& a, const Vector<N, T>& b) noexcept {
+VELORA_FORCE_INLINE constexpr Vector<N, T> operator-(const Vector<N, T>& a, const Vector<N, T>& b) noexcept {
     Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = a[i] - b[i];
     return r;
 }
 
 template <std::size_t N, typename T>
-constexpr Vector<N, T> operator-(const Vector<N, T>& a) noexcept {
+VELORA_FORCE_INLINE constexpr Vector<N, T> operator-(const Vector<N, T>& a) noexcept {
     Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = -a[i];
     return r;
 }
 
 template <std::size_t N, typename T>
-constexpr Vector<N, T> operator*(const Vector<N, T>& a, T s) noexcept {
+VELORA_FORCE_INLINE constexpr Vector<N, T> operator*(const Vector<N, T>& a, T s) noexcept {
     Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = a[i] * s;
     return r;
 }
 
 template <std::size_t N, typename T>
-constexpr Vector<N, T> operator/(const Vector<N, T>& a, T s) noexcept {
+VELORA_FORCE_INLINE constexpr Vector<N, T> operator/(const Vector<N, T>& a, T s) noexcept {
     Vector<N, T> r;
     for (std::size_t i = 0; i < N; ++i) r[i] = a[i] / s;
     return r;
@@ -68,19 +72,19 @@ constexpr Vector<N, T> operator/(const Vector<N, T>& a, T s) noexcept {
 // Squares are summed from the last component to the first, (z·z + y·y) + x·x: every distance
 // in the library is formed in this one order, which fixes its rounding.
 template <std::size_t N, typename T>
-constexpr T squaredLength(const Vector<N, T>& a) noexcept {
+VELORA_FORCE_INLINE constexpr T squaredLength(const Vector<N, T>& a) noexcept {
     T sum = a[N - 1] * a[N - 1];
     for (std::size_t i = N - 1; i-- > 0;) sum = sum + a[i] * a[i];
     return sum;
 }
 
 template <std::size_t N, typename T>
-inline T length(const Vector<N, T>& a) noexcept {
+VELORA_FORCE_INLINE T length(const Vector<N, T>& a) noexcept {
     return std::sqrt(squaredLength(a));
 }
 
 template <typename T>
-constexpr Vector<3, T> cross(const Vector<3, T>& a, const Vector<3, T>& b) noexcept {
+VELORA_FORCE_INLINE constexpr Vector<3, T> cross(const Vector<3, T>& a, const Vector<3, T>& b) noexcept {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 

@@ -31,7 +31,8 @@ void requireSamplingMemory(const char* operation, const std::vector<Vec2>& point
 
 // The cosine of the phase at the retarded time t − r/c, then the field's formula.
 Vec3 EMField::electricField(Vec3 pos, double t) const noexcept {
-    return electricFieldFor(pos, Math::cos(phase(pos, t)));
+    const double r = length(pos);
+    return electricFieldFor(pos, r, Math::cos(phaseAtDistance(r, t)));
 }
 
 Vec3 EMField::magneticField(Vec3 pos, double t) const noexcept {
@@ -43,7 +44,8 @@ Vec3 EMField::normalizedElectricField(Vec3 pos, double t) const noexcept {
 }
 
 Vec3 EMField::normalizedMagneticField(Vec3 pos, double t) const noexcept {
-    return normalizedMagneticFieldFor(pos, Math::cos(phase(pos, t)));
+    const double r = length(pos);
+    return normalizedMagneticFieldFor(pos, r, Math::cos(phaseAtDistance(r, t)));
 }
 
 std::vector<Vec2> EMField::calculateCircle(CircleArc arc, std::uint32_t points) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "math/ForceInline.h"
 #include "math/SinCos.h"
 #include "math/Vector.h"
 #include "math/ZRotation.h"
@@ -22,26 +23,34 @@ public:
 
     const WaveData& waveData() const noexcept { return wave; }
 
-    // The amplitudes are inline: they are the inner loop of every amplitude map.
-    Vec3 magneticFieldAmplitude(Vec3 pos) const noexcept {
+    // The formulas are inline and always inlined: they are the inner loop of every amplitude map
+    // and grid, and a grid kernel compiled for a wide target must get them as its own code. The
+    // forms that take r are for a caller that has formed r = length(pos) already (a grid, for the
+    // phase): the same formula with that one square root not taken again. The zero at the origin
+    // is chosen after the formula, so that the formula runs in every lane of a vector.
+    VELORA_FORCE_INLINE Vec3 magneticFieldAmplitude(Vec3 pos) const noexcept {
         const double x = pos[0], y = pos[1];
         const double r2 = squaredLength(pos);
-        // √r² is 0 exactly when r² is; a NaN distance does not take this branch.
-        if (r2 == 0.0) return {};
         const double w = wave.circularFrequency, c = wave.speed;
         const double k = ((w * w) * wave.amplitudeDipoleMoment) / ((c * c) * r2);
-        return {y * k, (-x) * k, k * 0.0};
+        const double bx = y * k, by = (-x) * k, bz = k * 0.0;
+        // √r² is 0 exactly when r² is; a NaN distance is not taken for the origin.
+        const bool origin = r2 == 0.0;
+        return {origin ? 0.0 : bx, origin ? 0.0 : by, origin ? 0.0 : bz};
     }
 
-    Vec3 electricFieldAmplitude(Vec3 pos) const noexcept {
+    VELORA_FORCE_INLINE Vec3 electricFieldAmplitude(Vec3 pos, double r) const noexcept {
         const double x = pos[0], y = pos[1], z = pos[2];
         const double r2 = squaredLength(pos);
-        const double r = std::sqrt(r2);
-        if (r == 0.0) return {};
         const double w = wave.circularFrequency, c = wave.speed;
         const double k = ((w * w) * wave.amplitudeDipoleMoment) / ((c * c) * (r * r2));
         const double dx = -(x * z), dy = -(y * z), dz = y * y + x * x;
-        return {dx * k, dy * k, dz * k};
+        const double ex = dx * k, ey = dy * k, ez = dz * k;
+        const bool origin = r == 0.0;
+        return {origin ? 0.0 : ex, origin ? 0.0 : ey, origin ? 0.0 : ez};
+    }
+    VELORA_FORCE_INLINE Vec3 electricFieldAmplitude(Vec3 pos) const noexcept {
+        return electricFieldAmplitude(pos, length(pos));
     }
 
     // Points (x, z) of the XZ plane, standing for (x, 0, z).
@@ -54,24 +63,35 @@ public:
     Vec3 normalizedMagneticField(Vec3 pos, double t) const noexcept;
 
     // The phase (t − r/c)·ω at the retarded time, the one every time-dependent field takes the
-    // cosine of.
-    double phase(Vec3 pos, double t) const noexcept { return (t - length(pos) / wave.speed) * wave.circularFrequency; }
+    // cosine of; r = length(pos).
+    VELORA_FORCE_INLINE double phaseAtDistance(double r, double t) const noexcept {
+        return (t - r / wave.speed) * wave.circularFrequency;
+    }
+    VELORA_FORCE_INLINE double phase(Vec3 pos, double t) const noexcept { return phaseAtDistance(length(pos), t); }
 
     // The four fields above given f, the cosine of phase(pos, t): what they compute after the
-    // cosine, inline, so that a grid takes the cosines of a run of points at once and then these
-    // in a loop.
-    Vec3 electricFieldFor(Vec3 pos, double f) const noexcept { return electricFieldAmplitude(pos) * f; }
-    Vec3 magneticFieldFor(Vec3 pos, double f) const noexcept { return magneticFieldAmplitude(pos) * f; }
-    Vec3 normalizedElectricFieldFor(Vec3 pos, double f) const noexcept {
+    // cosine, so that a grid takes the cosines of a run of points at once and then these in a loop.
+    VELORA_FORCE_INLINE Vec3 electricFieldFor(Vec3 pos, double r, double f) const noexcept {
+        return electricFieldAmplitude(pos, r) * f;
+    }
+    VELORA_FORCE_INLINE Vec3 electricFieldFor(Vec3 pos, double f) const noexcept {
+        return electricFieldFor(pos, length(pos), f);
+    }
+    VELORA_FORCE_INLINE Vec3 magneticFieldFor(Vec3 pos, double f) const noexcept {
+        return magneticFieldAmplitude(pos) * f;
+    }
+    VELORA_FORCE_INLINE Vec3 normalizedElectricFieldFor(Vec3 pos, double f) const noexcept {
         const double x = pos[0], y = pos[1], z = pos[2];
         const double r2 = squaredLength(pos);
         const double dx = -(z * x), dy = -(z * y), dz = x * x + y * y;
         return {(dx / r2) * f, (dy / r2) * f, (dz / r2) * f};
     }
-    Vec3 normalizedMagneticFieldFor(Vec3 pos, double f) const noexcept {
+    VELORA_FORCE_INLINE Vec3 normalizedMagneticFieldFor(Vec3 pos, double r, double f) const noexcept {
         const double x = pos[0], y = pos[1];
-        const double r = length(pos);
         return {(y / r) * f, ((-x) / r) * f, (0.0 / r) * f};
+    }
+    VELORA_FORCE_INLINE Vec3 normalizedMagneticFieldFor(Vec3 pos, double f) const noexcept {
+        return normalizedMagneticFieldFor(pos, length(pos), f);
     }
 
     // Travel time from the dipole to the XZ point (x, z).
@@ -89,7 +109,7 @@ public:
 
     // Half the squared amplitude magnitude, ω⁴·p0²·sin²θ/(2·c⁴·r²): the quantity whose level lines
     // are the equal-intensity surfaces, falling off as 1/r² like radiated intensity does.
-    double getIntensity(Vec3 pos) const noexcept {
+    VELORA_FORCE_INLINE double getIntensity(Vec3 pos) const noexcept {
         const double x = pos[0], y = pos[1];
         const double r2 = squaredLength(pos);
         const double w = wave.circularFrequency, c = wave.speed;

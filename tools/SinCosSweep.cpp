@@ -3,7 +3,8 @@
 // 2^-30 to 2^1023 with random significands, the first 64 periods, and doubles nearest multiples of
 // π/2. Each result of the array form (the processor's best SIMD target) and of the scalar forms is
 // compared with quad rounded to double; quad results within 2^-105 of a midpoint are decided by the
-// exact path instead and counted. Also counts the arguments the fast path could not decide.
+// exact path instead and counted. Also counts the arguments the first tier leaves to the second
+// and those the second leaves to the exact path.
 #include <quadmath.h>
 
 #include <atomic>
@@ -20,35 +21,16 @@
 #include "math/ExactSinCos.h"
 #include "math/SimdTarget.h"
 #include "math/SinCos.h"
-#include "math/SinCosKernel.h"
 #include "math/SinCosReference.h"
+#include "math/SinCosTiers.h"
 
 namespace {
 
-using Kernel = Math::Lanes::SinCosKernel<double>;
 using Ref = VeloraTest::SinCosReference;
 
 struct Counts {
-    std::uint64_t checked = 0, wrong = 0, undecidedByQuad = 0, exactPath = 0;
+    std::uint64_t checked = 0, wrong = 0, undecidedByQuad = 0, secondTier = 0, exactPath = 0;
 };
-
-// Whether the fast path decides both sin x and cos x (the same test Math::sincos applies).
-bool fastPathDecides(double x) {
-    const double ax = std::fabs(x);
-    if (ax < Kernel::tinyLimit || !std::isfinite(x)) return true;
-    Kernel::Reduced r;
-    if (ax <= Kernel::codyWaiteLimit) {
-        r = Kernel::reduce(ax);
-    } else {
-        int q = 0;
-        Math::ExactSinCos::reduce(ax, q, r.rh, r.rl);
-    }
-    const Kernel::Parts p = Kernel::prepare(r.rh, r.rl);
-    double sh, sl, ch, cl;
-    Kernel::sinOfR(p, sh, sl);
-    Kernel::cosOfR(p, ch, cl);
-    return Kernel::decided(sh, sl) && Kernel::decided(ch, cl);
-}
 
 double argument(std::mt19937_64& random, std::uint64_t i) {
     switch (i % 3) {
@@ -97,7 +79,9 @@ void run(std::uint64_t first, std::uint64_t count, std::uint64_t seed, Counts& o
                 ++n.wrong;
                 if (n.wrong <= 5) std::printf("MISROUNDED x = %a: sin %a (want %a), cos %a (want %a)\n", x[i], s[i], *rs, c[i], *rc);
             }
-            if (!fastPathDecides(x[i])) ++n.exactPath;
+            const int tier = VeloraTest::SinCosTiers::tierOf(x[i]);
+            if (tier == 2) ++n.secondTier;
+            if (tier == 3) ++n.exactPath;
         }
         n.checked += m;
         done += m;
@@ -126,12 +110,16 @@ int main(int argc, char** argv) {
         sum.checked += c.checked;
         sum.wrong += c.wrong;
         sum.undecidedByQuad += c.undecidedByQuad;
+        sum.secondTier += c.secondTier;
         sum.exactPath += c.exactPath;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("checked %llu, misrounded %llu, exact path %llu (%.2e), undecided by quad %llu, %.0f s\n",
+    const auto fraction = [&](std::uint64_t v) { return static_cast<double>(v) / static_cast<double>(sum.checked); };
+    std::printf("checked %llu, misrounded %llu, to the second tier %llu (%.2e), to the exact path %llu (%.2e), "
+                "undecided by quad %llu, %.0f s\n",
                 static_cast<unsigned long long>(sum.checked), static_cast<unsigned long long>(sum.wrong),
-                static_cast<unsigned long long>(sum.exactPath), static_cast<double>(sum.exactPath) / static_cast<double>(sum.checked),
+                static_cast<unsigned long long>(sum.secondTier), fraction(sum.secondTier),
+                static_cast<unsigned long long>(sum.exactPath), fraction(sum.exactPath),
                 static_cast<unsigned long long>(sum.undecidedByQuad), seconds);
     return sum.wrong == 0 ? 0 : 1;
 }

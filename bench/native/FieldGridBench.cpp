@@ -3,12 +3,16 @@
 // in float. Beside each, `floor/…`: a fill of the same result bytes into a touched buffer. The
 // counters are those of VeloraBench.cpp, so the table prints these rows with the others.
 // Then every dipole quantity, all its components, in the XZ plane and in an XY plane, and E (x, z)
-// with the rows split over 1 and 8 std::threads, started per frame, so their start-up is inside
-// the time; and the point query of E beside the grid, per point.
+// with the rows handed out to 1, 2, 4 and 8 threads of a pool started before the timed frames
+// (bench/run.sh runs these rows unpinned); and the point query of E beside the grid, per point.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <span>
 #include <string>
@@ -78,27 +82,55 @@ void quantityGrid(benchmark::State& state) {
     counters(state, static_cast<double>(out.size() * sizeof(double)));
 }
 
-// E (x, z) with the rows split into `threads` bands, one std::thread each.
+// E (x, z) on `threads` threads, the calling one and a pool started once, before the timed frames
+// (as the managed helper takes the .NET pool's): each frame wakes the pool, and every thread takes
+// the next block of rows left until none is, so a thread that starts late or shares its core
+// leaves the others its rows. Starting threads per frame measured the machine instead: on the
+// shared virtual machine eight empty threads took 0.6–4.5 ms to start and join, up to five frames'
+// work. Blocks of four rows (2048 points, tens of microseconds of work) keep the hand-out cheap and
+// each thread's writes in runs of 16 KiB, so that no two threads share an output cache line but at
+// a block's edge.
 void threadedGrid(benchmark::State& state) {
     const auto threads = static_cast<std::uint32_t>(state.range(0));
+    constexpr std::uint32_t blockRows = 4;
     const Velora::EMField field{VeloraBench::FieldGridFrame::wave};
     std::vector<double> out(2 * VeloraBench::FieldGridFrame::points);
+    std::optional<Velora::DipoleBatch> batch;
+    std::atomic<std::uint32_t> next{0};
+    const auto work = [&] {
+        for (std::uint32_t begin; (begin = next.fetch_add(blockRows, std::memory_order_relaxed)) < grid.rows;) {
+            const std::uint32_t end = std::min(grid.rows, begin + blockRows);
+            batch->overGrid(Velora::GridPlane::xz(), grid, begin, end,
+                            std::span<double>(out).subspan(std::size_t{2} * begin * grid.columns));
+        }
+    };
+    // Each frame passes the barrier twice: once to start the pool on it, once when all are done.
+    std::barrier frame(static_cast<std::ptrdiff_t>(threads));
+    bool stop = false;
+    std::vector<std::jthread> pool;
+    for (std::uint32_t k = 1; k < threads; ++k) {
+        pool.emplace_back([&] {
+            for (;;) {
+                frame.arrive_and_wait();
+                if (stop) return;
+                work();
+                frame.arrive_and_wait();
+            }
+        });
+    }
     double t = VeloraBench::FieldGridFrame::time;
     for (auto _ : state) {
-        const Velora::DipoleBatch batch(field, Velora::DipoleQuantity::electricField, t, Velora::Components::xz());
-        std::vector<std::thread> band;
-        for (std::uint32_t k = 0; k < threads; ++k) {
-            const std::uint32_t begin = grid.rows * k / threads, end = grid.rows * (k + 1) / threads;
-            band.emplace_back([&, begin, end] {
-                batch.overGrid(Velora::GridPlane::xz(), grid, begin, end,
-                               std::span<double>(out).subspan(std::size_t{2} * begin * grid.columns));
-            });
-        }
-        for (std::thread& b : band) b.join();
+        batch.emplace(field, Velora::DipoleQuantity::electricField, t, Velora::Components::xz());
+        next.store(0, std::memory_order_relaxed);
+        frame.arrive_and_wait();
+        work();
+        frame.arrive_and_wait();
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         t += 1e-3;
     }
+    stop = true;
+    frame.arrive_and_wait();
     counters(state, static_cast<double>(out.size() * sizeof(double)));
 }
 
@@ -152,6 +184,8 @@ const bool quantitiesRegistered = [] {
     }
     benchmark::RegisterBenchmark(("fieldGridThreads/electricXZ/" + size).c_str(), threadedGrid)
         ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
         ->Arg(8)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 
 #include "math/SimdTarget.h"
 #include "math/SinCos.h"
+#include "math/SinCosTiers.h"
 
 namespace {
 
@@ -31,12 +32,20 @@ void perValue(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
 }
 
+// The share of the arguments the first tier leaves to the later ones, counted outside the timing.
+void firstTierUndecided(benchmark::State& state) {
+    std::size_t undecided = 0;
+    for (const double x : arguments()) undecided += VeloraTest::SinCosTiers::tierOf(x) > 1 ? 1 : 0;
+    state.counters["first_tier_undecided"] = static_cast<double>(undecided) / static_cast<double>(arguments().size());
+}
+
 void scalarOwn(benchmark::State& state) {
     const std::vector<double>& xs = arguments();
     for (auto _ : state) {
         for (const double x : xs) benchmark::DoNotOptimize(Math::cos(x));
     }
     perValue(state);
+    firstTierUndecided(state);
 }
 
 void scalarLibc(benchmark::State& state) {
@@ -62,6 +71,7 @@ void arrayOwn(benchmark::State& state, Math::SimdTarget target) {
     }
     Math::resetSimdTarget();
     perValue(state);
+    firstTierUndecided(state);
 }
 
 void arrayLibc(benchmark::State& state) {

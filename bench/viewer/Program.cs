@@ -9,6 +9,8 @@ using Microsoft.Playwright;
 // transfer (the round trip less the computation) and the page's drawing.
 var seconds = args.Length > 0 ? double.Parse(args[0], CultureInfo.InvariantCulture) : 10;
 var output = args.Length > 1 ? args[1] : null;
+// VIEWER_BENCH_ONLY=memory skips the browser's scenarios and measures the server's memory alone.
+var memoryOnly = Environment.GetEnvironmentVariable("VIEWER_BENCH_ONLY") == "memory";
 
 var scenarios = new (string Name, string Query)[]
 {
@@ -34,13 +36,14 @@ report.AppendLine(CultureInfo.InvariantCulture, $"Field viewer during Play, {sec
 report.AppendLine("| Settings | fps | frame interval p50 / p95 | compute p50 / p95 | transfer p50 / p95 | drawing p50 / p95 | sum p50 / p95 |");
 report.AppendLine("|---|---|---|---|---|---|---|");
 var idleBytes = Rss();
+Console.Error.WriteLine($"idle: {Breakdown()}");
 var memory = "";
 var scenarioIndex = 0;
-// VIEWER_BENCH_ONLY=1,3: only those settings (numbered from 1 as in the table) and no memory run,
+// VIEWER_BENCH_ROWS=1,3: only those settings (numbered from 1 as in the table) and no memory run,
 // for a quick look while changing the page.
-var only = Environment.GetEnvironmentVariable("VIEWER_BENCH_ONLY") is { Length: > 0 } list
+var only = Environment.GetEnvironmentVariable("VIEWER_BENCH_ROWS") is { Length: > 0 } list
     ? list.Split(',').Select(x => int.Parse(x, CultureInfo.InvariantCulture)).ToHashSet() : null;
-foreach (var (name, query, heavySessions) in scenarios.Select(x => (x.Name, x.Query, 0)).Append(($"defaults beside {crowd} heavy sessions", "", crowd)))
+foreach (var (name, query, heavySessions) in memoryOnly ? [] : scenarios.Select(x => (x.Name, x.Query, 0)).Append(($"defaults beside {crowd} heavy sessions", "", crowd)))
 {
     // Sessions that ask for heavy frames back to back, as fast as the server answers.
     scenarioIndex++;
@@ -93,23 +96,38 @@ foreach (var (name, query, heavySessions) in scenarios.Select(x => (x.Name, x.Qu
     report.AppendLine(CultureInfo.InvariantCulture,
         $"| {name} | {fps:0.0} | {Pair(intervals)} | {Pair(stats.Select(s => s.Compute))} | {Pair(stats.Select(s => s.Transfer))} | {Pair(stats.Select(s => s.Draw))} | {Pair(stats.Select(s => s.Compute + s.Transfer + s.Draw))} |");
 }
-// The server's memory: as many heavy sessions as it admits, for a while, then none.
+// The server's memory: as many heavy sessions as it admits, for a while, then none. "Idle" is
+// measured twice: before any session, and after one heavy session has ended, which has compiled
+// the frame's code and loaded what a session loads (in the full run the scenarios above did that).
 if (only is null)
 {
     var limit = new SessionLimits().MaxSessions;
+    var socketUri = new Uri(viewer.Url.Replace("http://", "ws://") + "ws");
+    if (memoryOnly)
+    {
+        using var stopWarm = new CancellationTokenSource(TimeSpan.FromSeconds(3));
+        await HeavySessionAsync(socketUri, 0, stopWarm.Token);
+    }
+    await Task.Delay(TimeSpan.FromSeconds(10));
+    var warmBytes = Rss();
+    Console.Error.WriteLine($"warm idle: {Breakdown()}");
     using var stopCrowd = new CancellationTokenSource();
-    var crowdTasks = Enumerable.Range(0, limit).Select(k => HeavySessionAsync(new Uri(viewer.Url.Replace("http://", "ws://") + "ws"), k, stopCrowd.Token)).ToArray();
+    var crowdTasks = Enumerable.Range(0, limit).Select(k => HeavySessionAsync(socketUri, k, stopCrowd.Token)).ToArray();
     var peak = 0L;
     using (new Timer(_ => Interlocked.Exchange(ref peak, Math.Max(Interlocked.Read(ref peak), Rss())), null, 0, 250))
     {
         await Task.Delay(TimeSpan.FromSeconds(seconds));
+        Console.Error.WriteLine($"busy: {Breakdown()}");
         await stopCrowd.CancelAsync();
         await Task.WhenAll(crowdTasks);
     }
     var settleSeconds = double.TryParse(Environment.GetEnvironmentVariable("VIEWER_BENCH_SETTLE"), CultureInfo.InvariantCulture, out var v) ? v : 60;
     await Task.Delay(TimeSpan.FromSeconds(settleSeconds));
+    var afterBytes = Rss();
+    Console.Error.WriteLine($"after: {Breakdown()}");
     memory = string.Create(CultureInfo.InvariantCulture,
-        $"Server process RSS: {idleBytes / 1e6:0} MB idle, {peak / 1e6:0} MB at most with {limit} heavy sessions for {seconds:0} s, {Rss() / 1e6:0} MB {settleSeconds:0} s after they ended.");
+        $"Server process RSS: {idleBytes / 1e6:0} MB idle, {warmBytes / 1e6:0} MB idle after one heavy session, {peak / 1e6:0} MB at most with {limit} heavy sessions for {seconds:0} s, "
+        + $"{afterBytes / 1e6:0} MB {settleSeconds:0} s after they ended ({afterBytes / (double)warmBytes:0.00}× the warm idle).");
 }
 report.AppendLine(memory);
 Console.Write(report);
@@ -123,6 +141,19 @@ static long Rss()
 {
     using var self = System.Diagnostics.Process.GetCurrentProcess();
     return self.WorkingSet64;
+}
+
+// Where the process' memory is, for finding what stays: the kernel's split of resident pages and
+// the collector's own account.
+static string Breakdown()
+{
+    var status = File.ReadAllLines("/proc/self/status")
+        .Where(l => l.StartsWith("RssAnon:", StringComparison.Ordinal) || l.StartsWith("RssFile:", StringComparison.Ordinal) || l.StartsWith("Threads:", StringComparison.Ordinal))
+        .Select(l => string.Join(' ', l.Split((char[])[' ', '\t'], StringSplitOptions.RemoveEmptyEntries)));
+    var gc = GC.GetGCMemoryInfo();
+    return string.Create(CultureInfo.InvariantCulture,
+        $"RSS {Rss() / 1e6:0} MB; {string.Join("; ", status)}; GC heap {gc.HeapSizeBytes / 1e6:0} MB, committed {gc.TotalCommittedBytes / 1e6:0} MB, fragmented {gc.FragmentedBytes / 1e6:0} MB, "
+        + $"by generation (0, 1, 2, large, pinned) {string.Join(" ", gc.GenerationInfo.ToArray().Select(g => (g.SizeAfterBytes / 1e6).ToString("0.0", CultureInfo.InvariantCulture)))} MB");
 }
 
 static async Task HeavySessionAsync(Uri uri, int k, CancellationToken stop)

@@ -8,81 +8,88 @@ namespace FieldViewer;
 
 /// <summary>
 /// Lays out one frame as a binary message: a little-endian 32-bit length, that many bytes of a
-/// UTF-8 JSON header (the scalars, and the name and length of each array in order), padding to a
-/// multiple of four, then the arrays one after the other, each 32-bit floats or, where the header
-/// gives its type as "i32", 32-bit integers. The page reads each array as a Float32Array or an
-/// Int32Array over the message, without copying.
+/// UTF-8 JSON header (a <see cref="FrameHeader"/>, which lists each array's name, type and length
+/// in order), padding to a multiple of four, then the arrays one after the other, 32-bit floats or
+/// integers as each <see cref="FrameArray{T}"/> says. The page reads each array as a Float32Array
+/// or an Int32Array over the message, without copying.
 /// </summary>
-/// <remarks>One writer per session: its buffers are reused from frame to frame.</remarks>
+/// <remarks>One writer per session at a time, taken from a pool shared by all sessions and given
+/// back when the session ends (<see cref="Rent"/>, <see cref="Return"/>): its buffers grow to the
+/// largest frame and are reused, by this session and by the sessions after it. Each array is copied
+/// in when added, so the caller may reuse its own buffer at once.</remarks>
 internal sealed class FrameWriter
 {
-    private readonly ArrayBufferWriter<byte> header_ = new(4096);
-    private readonly ArrayBufferWriter<byte> message_ = new(64 * 1024);
-    private readonly List<(string Name, object Data, int Floats)> arrays_ = [];
-    private readonly Utf8JsonWriter json_;
+    // Writers beyond these wait for the collector rather than the next session.
+    private const int PoolCapacity = 256;
+    private static readonly ObjectPool<FrameWriter> Pool = new(PoolCapacity);
 
-    public FrameWriter()
+    private readonly ArrayBufferWriter<byte> header_ = new(4096);
+    private readonly ArrayBufferWriter<byte> body_ = new(64 * 1024);
+    private readonly ArrayBufferWriter<byte> message_ = new(64 * 1024);
+    private readonly List<ArrayEntry> entries_ = [];
+    private readonly Utf8JsonWriter json_;
+    private bool finite_ = true;
+
+    private FrameWriter()
     {
         json_ = new Utf8JsonWriter(header_);
     }
 
-    /// <summary>The header under construction: the caller writes properties into its open object.</summary>
-    public Utf8JsonWriter Header => json_;
+    /// <summary>A writer from the shared pool, or a new one.</summary>
+    public static FrameWriter Rent() => Pool.Rent(() => new FrameWriter());
+
+    /// <summary>Gives the writer back once its last frame has been sent; it is not used after this.</summary>
+    public void Return() => Pool.Return(this);
+
+    /// <summary>Drops the pooled writers, for the collector to take (nothing is open to use them).</summary>
+    public static void TrimPool() => Pool.Clear();
+
+    /// <summary>The arrays added since <see cref="Begin"/>, as the header lists them.</summary>
+    public IReadOnlyList<ArrayEntry> Arrays => entries_;
 
     public void Begin()
     {
-        header_.ResetWrittenCount();
-        json_.Reset(header_);
-        arrays_.Clear();
-        json_.WriteStartObject();
+        body_.ResetWrittenCount();
+        entries_.Clear();
+        finite_ = true;
     }
 
-    public void Add(string name, float[] data) => arrays_.Add((name, data, data.Length));
+    public void Add(FrameArray<float> array, ReadOnlySpan<float> data)
+    {
+        foreach (var x in data)
+        {
+            finite_ &= float.IsFinite(x);
+        }
+        Append(array.Name, array.Type, data);
+    }
 
-    public void Add(string name, PointF[] data) => arrays_.Add((name, data, 2 * data.Length));
+    public void Add(FrameArray<float> array, float[] data, int count) => Add(array, data.AsSpan(0, count));
 
-    public void Add(string name, float[] data, int floats) => arrays_.Add((name, data, floats));
+    public void Add(FrameArray<float> array, List<float> data) => Add(array, CollectionsMarshal.AsSpan(data));
 
-    /// <summary>The floats of a list, read when the frame is finished.</summary>
-    public void Add(string name, List<float> data) => arrays_.Add((name, data, data.Count));
+    public void Add(FrameArray<float> array, PointF[] data) => Add(array, MemoryMarshal.Cast<PointF, float>(data.AsSpan()));
 
     /// <summary>An array of 32-bit integers, such as the starts of polylines.</summary>
-    public void Add(string name, int[] data, int count) => arrays_.Add((name, data, count));
+    public void Add(FrameArray<int> array, ReadOnlySpan<int> data) => Append(array.Name, array.Type, data);
 
-    /// <summary>Whether every array value is finite.</summary>
-    public bool AllFinite()
-    {
-        foreach (var (_, data, floats) in arrays_)
-        {
-            if (data is int[])
-            {
-                continue;
-            }
-            foreach (var x in Floats(data, floats))
-            {
-                if (!float.IsFinite(x))
-                {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
+    /// <summary>Whether every float added since <see cref="Begin"/> is finite.</summary>
+    public bool AllFinite() => finite_;
 
-    /// <summary>Closes the header and returns the whole message, valid until the next Begin.</summary>
-    public ReadOnlyMemory<byte> Finish()
+    /// <summary>Writes <paramref name="header"/> and returns the whole message, valid until the next
+    /// <see cref="Begin"/>. The header's arrays must be this writer's <see cref="Arrays"/>.</summary>
+    public ReadOnlyMemory<byte> Finish(FrameHeader header)
     {
-        json_.WriteStartArray("arrays");
-        foreach (var (name, data, floats) in arrays_)
+        if (!ReferenceEquals(header.Arrays, entries_))
         {
-            json_.WriteStartObject();
-            json_.WriteString("name", name);
-            json_.WriteString("type", data is int[] ? "i32" : "f32");
-            json_.WriteNumber("length", floats);
-            json_.WriteEndObject();
+            throw new InvalidOperationException("a frame's header lists the arrays of its own writer");
         }
-        json_.WriteEndArray();
-        json_.WriteEndObject();
+        if (!BitConverter.IsLittleEndian)
+        {
+            throw new PlatformNotSupportedException("frames are laid out for little-endian machines");
+        }
+        header_.ResetWrittenCount();
+        json_.Reset(header_);
+        JsonSerializer.Serialize(json_, header, FrameJsonContext.Default.FrameHeader);
         json_.Flush();
 
         message_.ResetWrittenCount();
@@ -93,23 +100,14 @@ internal sealed class FrameWriter
         var padding = (4 - (4 + headerBytes.Length) % 4) % 4;
         message_.GetSpan(padding)[..padding].Fill((byte)' ');
         message_.Advance(padding);
-        foreach (var (_, data, floats) in arrays_)
-        {
-            var bytes = data is int[] ints ? MemoryMarshal.AsBytes(ints.AsSpan(0, floats)) : MemoryMarshal.AsBytes(Floats(data, floats));
-            if (!BitConverter.IsLittleEndian)
-            {
-                throw new PlatformNotSupportedException("frames are laid out for little-endian machines");
-            }
-            message_.Write(bytes);
-        }
+        message_.Write(body_.WrittenSpan);
         return message_.WrittenMemory;
     }
 
-    private static ReadOnlySpan<float> Floats(object data, int floats) => data switch
+    private void Append<T>(string name, string type, ReadOnlySpan<T> data)
+        where T : unmanaged
     {
-        float[] f => f.AsSpan(0, floats),
-        List<float> l => CollectionsMarshal.AsSpan(l)[..floats],
-        PointF[] p => MemoryMarshal.Cast<PointF, float>(p.AsSpan()),
-        _ => throw new ArgumentException("a frame array is float[], List<float> or PointF[]", nameof(data)),
-    };
+        entries_.Add(new ArrayEntry { Name = name, Type = type, Length = data.Length });
+        body_.Write(MemoryMarshal.AsBytes(data));
+    }
 }

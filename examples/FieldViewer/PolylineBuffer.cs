@@ -8,14 +8,34 @@ namespace FieldViewer;
 /// Polylines as a frame carries them: every point's (x, z) one after the other in one float
 /// array, and an integer array of Count + 1 starts, line k being the points [starts[k],
 /// starts[k + 1]). Each line goes in through a <see cref="PolylineCuller"/>, so only what the
-/// plot can show crosses. The buffers grow as needed and are reused from frame to frame.
+/// plot can show crosses. The buffers grow as needed and are reused from frame to frame, and from
+/// session to session through a shared pool (<see cref="Rent"/>, <see cref="Return"/>).
 /// </summary>
 internal sealed class PolylineBuffer
 {
+    // A session holds three.
+    private static readonly ObjectPool<PolylineBuffer> Pool = new(3 * 256);
+
     private readonly List<float> points_ = [];
     private readonly List<int> starts_ = [];
-    private float[] pointArray_ = [];
-    private int[] startArray_ = [];
+
+    private PolylineBuffer()
+    {
+    }
+
+    /// <summary>An empty buffer from the shared pool, or a new one.</summary>
+    public static PolylineBuffer Rent()
+    {
+        var buffer = Pool.Rent(() => new PolylineBuffer());
+        buffer.Clear();
+        return buffer;
+    }
+
+    /// <summary>Gives the buffer back; it is not used after this.</summary>
+    public void Return() => Pool.Return(this);
+
+    /// <summary>Drops the pooled buffers, for the collector to take.</summary>
+    public static void TrimPool() => Pool.Clear();
 
     /// <summary>The held points, (x, z) after one another.</summary>
     public IReadOnlyList<float> Points => points_;
@@ -51,27 +71,19 @@ internal sealed class PolylineBuffer
     }
 
     /// <summary>Adds the visible parts of one line.</summary>
-    public void Add(PointF[] line, PolylineCuller culler)
+    public void Add(ReadOnlySpan<PointF> line, PolylineCuller culler)
     {
         LinesGiven++;
-        culler.Cull(MemoryMarshal.Cast<PointF, float>(line.AsSpan()), points_, starts_);
+        culler.Cull(MemoryMarshal.Cast<PointF, float>(line), points_, starts_);
     }
 
-    /// <summary>Adds the points as <paramref name="name"/> and the starts as name + "Starts".</summary>
-    public void AddTo(FrameWriter writer, string name)
+    /// <summary>Adds the points as <paramref name="points"/> and the starts, closed by the point
+    /// count, as <paramref name="starts"/>.</summary>
+    public void AddTo(FrameWriter writer, FrameArray<float> points, FrameArray<int> starts)
     {
-        if (pointArray_.Length < points_.Count)
-        {
-            pointArray_ = new float[points_.Count];
-        }
-        if (startArray_.Length < starts_.Count + 1)
-        {
-            startArray_ = new int[starts_.Count + 1];
-        }
-        points_.CopyTo(pointArray_);
-        starts_.CopyTo(startArray_);
-        startArray_[starts_.Count] = PointCount;
-        writer.Add(name, pointArray_, points_.Count);
-        writer.Add(name + "Starts", startArray_, starts_.Count + 1);
+        writer.Add(points, points_);
+        starts_.Add(PointCount);
+        writer.Add(starts, CollectionsMarshal.AsSpan(starts_));
+        starts_.RemoveAt(starts_.Count - 1);
     }
 }

@@ -143,6 +143,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 }
                 finally
                 {
+                    session.FrameSent();
                     send_.Release();
                     Interlocked.Exchange(ref answeredAt_, Environment.TickCount64);
                     Volatile.Write(ref working_, 0);

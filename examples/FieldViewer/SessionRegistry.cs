@@ -41,7 +41,26 @@ internal sealed class SessionRegistry(SessionLimits limits)
     {
         if (Interlocked.Decrement(ref open_) == 0)
         {
-            ThreadPool.QueueUserWorkItem(_ => MemoryReturn.Now());
+            var served = Served;
+            _ = Task.Run(async () =>
+            {
+                MemoryReturn.Now();
+                // The web server's socket buffers go back to its pool's idle list first, and are let
+                // go from there over the next seconds; each time, the collector can hand back more.
+                for (var k = 0; k < SocketPoolReleases; k++)
+                {
+                    await Task.Delay(SocketPoolRelease);
+                    if (Open != 0 || Served != served)
+                    {
+                        return;
+                    }
+                    MemoryReturn.Now();
+                }
+            });
         }
     }
+
+    // Every 12 s for a minute after the last session ends: the socket pool lets go every 10 s.
+    private const int SocketPoolReleases = 5;
+    private static readonly TimeSpan SocketPoolRelease = TimeSpan.FromSeconds(12);
 }

@@ -38,6 +38,8 @@ internal sealed class ViewerApp : IAsyncDisposable
         // A failed start is reported in one line by the program; the host's own report of it
         // would add a stack trace.
         builder.Logging.AddFilter("Microsoft.Extensions.Hosting.Internal.Host", LogLevel.None);
+        // Socket buffers the server can let go of when its sessions have ended (MemoryReturn).
+        builder.Services.AddSingleton<Microsoft.AspNetCore.Connections.IMemoryPoolFactory<byte>, SocketBufferPool.Factory>();
         builder.WebHost.ConfigureKestrel(k =>
         {
             k.Listen(options.Address, options.Port);

@@ -18,7 +18,10 @@ internal sealed class ViewerSession : IDisposable
     internal const int PlotPixels = 1024;
 
     private readonly VeloraAPI api_ = new();
-    private readonly FrameWriter writer_ = new();
+    // The writer of the frame last computed, held until it has been sent; the frame's scratch
+    // arrays below are rented for one computation. Both come from pools shared by all sessions, so
+    // the server holds such buffers for the frames being computed or sent, not for every open session.
+    private FrameWriter? sending_;
     private (double Frequency, double Speed)? wave_;
     private ChargeField? charge_;
     private ProjectedFieldsWrapper? projected_;
@@ -31,9 +34,9 @@ internal sealed class ViewerSession : IDisposable
     private (double Frequency, double Speed) dipoleGridKey_;
     private (double Frequency, double Speed) completeKey_;
     private (double Q, double A, double W, double C) retardedKey_;
-    private readonly PolylineBuffer dipoleLines_ = new();
-    private readonly PolylineBuffer chargeLines_ = new();
-    private readonly PolylineBuffer surface_ = new();
+    private readonly PolylineBuffer dipoleLines_ = PolylineBuffer.Rent();
+    private readonly PolylineBuffer chargeLines_ = PolylineBuffer.Rent();
+    private readonly PolylineBuffer surface_ = PolylineBuffer.Rent();
     private readonly List<float> samplePoints_ = [];
     private readonly List<float> sampleElectric_ = [];
     private readonly List<float> sampleMagnetic_ = [];
@@ -45,10 +48,12 @@ internal sealed class ViewerSession : IDisposable
     private (double Q, double A, double W, double X, double Y, double Z)? maximaKey_;
     private (double B, double D, double S) maxima_;
     private float[] map_ = [];
+    private float[] lineMagnetic_ = [];
+    private PointF[] lineElectric_ = [];
+    private PointF[] lineOrigins_ = [];
     private float[] grid_ = [];
     private float[] gridPoints_ = [];
-    private long computed_;
-
+    
     /// <summary>The answer to one request: a binary frame, or a text refusal naming each refused
     /// setting. Valid until the next call.</summary>
     public (bool Binary, ReadOnlyMemory<byte> Message) Handle(ReadOnlySpan<byte> request)
@@ -69,25 +74,62 @@ internal sealed class ViewerSession : IDisposable
     public ReadOnlyMemory<byte> Compute(ViewSettings s)
     {
         var clock = Stopwatch.StartNew();
-        var w = writer_;
+        // Asked for another frame, the caller is done with the last one.
+        FrameSent();
+        var w = sending_ = FrameWriter.Rent();
         w.Begin();
-        var h = w.Header;
-        h.WriteString("type", "frame");
-        h.WriteNumber("frame", s.Frame);
-        h.WriteNumber("computed", ++computed_);
-        h.WriteString("model", s.Model);
-        WriteDipole(s, w, h);
-        var chargeFinite = WriteCharge(s, w, h);
-        WriteProbe(s, h);
-        if (!chargeFinite || !w.AllFinite())
+        try
         {
-            return ReadOnlyMemory<byte>.Empty;
+            var dipole = WriteDipole(s, w);
+            var charge = WriteCharge(s, w, out var chargeFinite);
+            var probe = Probe(s);
+            if (!chargeFinite || !w.AllFinite())
+            {
+                return ReadOnlyMemory<byte>.Empty;
+            }
+            return w.Finish(new FrameHeader
+            {
+                Frame = s.Frame,
+                Model = s.Model,
+                ComputeMs = clock.Elapsed.TotalMilliseconds,
+                Dipole = dipole,
+                Charge = charge,
+                Probe = probe,
+                Arrays = w.Arrays,
+            });
         }
-        h.WriteNumber("computeMs", clock.Elapsed.TotalMilliseconds);
-        return w.Finish();
+        finally
+        {
+            // The writer has copied every array in.
+            ReturnScratch();
+        }
     }
 
-    private void WriteDipole(ViewSettings s, FrameWriter w, Utf8JsonWriter h)
+    /// <summary>Says that the frame last returned has been sent (or dropped): its writer goes back
+    /// to the pool. Computing the next frame implies it.</summary>
+    public void FrameSent()
+    {
+        sending_?.Return();
+        sending_ = null;
+    }
+
+    private void ReturnScratch()
+    {
+        ReturnScratch(ref map_);
+        ReturnScratch(ref lineMagnetic_);
+        ReturnScratch(ref lineElectric_);
+        ReturnScratch(ref lineOrigins_);
+        ReturnScratch(ref grid_);
+        ReturnScratch(ref gridPoints_);
+    }
+
+    private static void ReturnScratch<T>(ref T[] array)
+    {
+        BufferPool<T>.Return(array);
+        array = [];
+    }
+
+    private DipoleHeader WriteDipole(ViewSettings s, FrameWriter w)
     {
         if (wave_ != (s.WaveFrequency, s.WaveSpeed))
         {
@@ -113,13 +155,19 @@ internal sealed class ViewerSession : IDisposable
         // arrows and markers are drawn, every stride-th point of each quarter, each drawn point
         // once (quarters meet at a shared point): a line of 10⁵ points, or one far outside the
         // plot, then costs the transfer of what can be seen.
-        var magnetic = api_.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
-        var electric = api_.XZPlaneGetElectricAmplitudes();
-        var origins = api_.XZPlaneGetAmplitudesOriginPoints();
+        // The line's lists are read into the session's pooled buffers: new arrays of 10⁵ points
+        // each frame in every heavy session would crowd the collector's large-object heap.
+        var points = 4 * ((int)s.LineSteps + 1);
+        BufferPool<float>.Grow(ref lineMagnetic_, points);
+        BufferPool<PointF>.Grow(ref lineElectric_, points);
+        BufferPool<PointF>.Grow(ref lineOrigins_, points);
+        var magnetic = lineMagnetic_.AsSpan(0, api_.XZPlaneGetMagneticAmplitudes(lineMagnetic_, out var magneticMaximum));
+        var electric = lineElectric_.AsSpan(0, api_.XZPlaneGetElectricAmplitudes(lineElectric_));
+        var origins = lineOrigins_.AsSpan(0, api_.XZPlaneGetAmplitudesOriginPoints(lineOrigins_));
         var culler = PolylineCuller.ForPlot(s.Extent, PlotPixels);
         surface_.Clear();
         surface_.Add(origins, culler);
-        surface_.AddTo(w, "xzLine");
+        surface_.AddTo(w, FrameArrays.XzLine, FrameArrays.XzLineStarts);
         var perQuarter = (int)s.LineSteps + 1;
         var stride = (perQuarter + ViewSettings.ArrowsPerQuarter - 1) / ViewSettings.ArrowsPerQuarter;
         samplePoints_.Clear();
@@ -146,9 +194,9 @@ internal sealed class ViewerSession : IDisposable
                 sampleMagnetic_.Add(magnetic[quarter + j]);
             }
         }
-        w.Add("xzSamplePoints", samplePoints_);
-        w.Add("xzElectric", sampleElectric_);
-        w.Add("xzMagnetic", sampleMagnetic_);
+        w.Add(FrameArrays.XzSamplePoints, samplePoints_);
+        w.Add(FrameArrays.XzElectric, sampleElectric_);
+        w.Add(FrameArrays.XzMagnetic, sampleMagnetic_);
 
         // The facade's XY electric list keeps one component; the radial vectors come from the
         // point query at each origin point of the ring.
@@ -159,19 +207,16 @@ internal sealed class ViewerSession : IDisposable
         {
             xyElectric[i] = api_.XYPlaneGetElectricAmplitude(xyOrigins[i].X, xyOrigins[i].Y, s.PlaneHeight);
         }
-        w.Add("xyOrigins", xyOrigins);
-        w.Add("xyElectric", xyElectric);
-        w.Add("xyElectricList", xyElectricList);
-        w.Add("xyMagnetic", api_.XYPlaneGetMagneticAmplitudes());
-        w.Add("pattern", api_.PlotIntensity(ViewSettings.PatternPoints));
+        w.Add(FrameArrays.XyOrigins, xyOrigins);
+        w.Add(FrameArrays.XyElectric, xyElectric);
+        w.Add(FrameArrays.XyElectricList, xyElectricList);
+        w.Add(FrameArrays.XyMagnetic, api_.XYPlaneGetMagneticAmplitudes());
+        w.Add(FrameArrays.Pattern, api_.PlotIntensity(ViewSettings.PatternPoints));
 
         var n = (int)s.MapSize;
         var spacing = 2 * s.Extent / n;
         var grid = new PlaneGrid(-s.Extent + spacing / 2, -s.Extent + spacing / 2, spacing, spacing, s.MapSize, s.MapSize);
-        if (map_.Length < n * n)
-        {
-            map_ = new float[n * n];
-        }
+        BufferPool<float>.Grow(ref map_, n * n);
         if (s.Complete)
         {
             FieldMapSampler.Fill(Complete(s), s.Time, grid, map_);
@@ -180,7 +225,7 @@ internal sealed class ViewerSession : IDisposable
         {
             FieldMapSampler.Fill(DipoleGrid(s), s.Time, grid, map_);
         }
-        w.Add("fieldMap", map_, n * n);
+        w.Add(FrameArrays.FieldMap, map_, n * n);
 
         // The complete field's electric field lines over the visible square: level lines of its
         // stream function, n to a loop far out (ω·p0/(c·n) with p0 = 1), and a step never so fine
@@ -202,7 +247,7 @@ internal sealed class ViewerSession : IDisposable
         }
         if (s.Complete)
         {
-            dipoleLines_.AddTo(w, "dipoleLines");
+            dipoleLines_.AddTo(w, FrameArrays.DipoleLines, FrameArrays.DipoleLinesStarts);
             WriteDirectionMarks(s, w);
         }
 
@@ -214,58 +259,43 @@ internal sealed class ViewerSession : IDisposable
             : ((double)api_.XZPlaneEqualIntensitySurfaceRadius(), (double)api_.XZPlaneEqualIntensitySurfaceRadius());
         var reference = Length(api_.XZPlaneGetElectricAmplitude(referenceX, 0, referenceZ));
         var period = TwoPi / s.WaveFrequency;
-
-        h.WriteStartObject("dipole");
-        h.WriteNumber("t", s.Time);
-        h.WriteNumber("period", period);
-        WriteLoop(s, h);
-        h.WriteNumber("wavelength", wavelength);
-        h.WriteStartArray("warnings");
+        var warnings = new List<string>();
         if (aliasedMap)
         {
-            h.WriteStringValue($"aliasing: the wavelength 2πc/ω = {Format(wavelength)} is shorter than two map cells ({Format(2 * spacing)}); "
+            warnings.Add($"aliasing: the wavelength 2πc/ω = {Format(wavelength)} is shorter than two map cells ({Format(2 * spacing)}); "
                 + "the map and the surface show moiré, not field. Lower ω or the half-width, or raise c or the map size.");
         }
         if (s.Complete && aliasedLines)
         {
-            h.WriteStringValue($"field lines not drawn: the wavelength {Format(wavelength)} is shorter than two cells of their grid ({Format(2 * contour.SpacingX)}).");
+            warnings.Add($"field lines not drawn: the wavelength {Format(wavelength)} is shorter than two cells of their grid ({Format(2 * contour.SpacingX)}).");
         }
-        h.WriteEndArray();
-        h.WriteNumber("moment", api_.GetCurrentDipoleMoment(s.Time));
-        h.WriteString("surface", s.PhaseSurface ? "phase" : "intensity");
-        h.WriteNumber("radius", s.PhaseSurface ? api_.XZPlanePhaseSurfaceRadius() : api_.XZPlaneEqualIntensitySurfaceRadius());
-        h.WriteStartArray("ringRadii");
-        foreach (var r in rings)
+
+        return new DipoleHeader
         {
-            h.WriteNumberValue(r);
-        }
-        h.WriteEndArray();
-        h.WriteNumber("magneticMaximum", magneticMaximum);
-        h.WriteNumber("xyElectricMaximum", xyElectricMaximum);
-        h.WriteNumber("reference", reference);
-        h.WriteNumber("referenceX", referenceX);
-        h.WriteNumber("referenceZ", referenceZ);
-        h.WriteNumber("extent", s.Extent);
-        h.WriteNumber("height", s.PlaneHeight);
-        h.WriteNumber("intensity", s.Intensity);
-        h.WriteNumber("omega", s.WaveFrequency);
-        h.WriteNumber("c", s.WaveSpeed);
-        h.WriteNumber("lineSteps", s.LineSteps);
-        h.WriteNumber("arrowStride", stride);
-        h.WriteNumber("mapSize", n);
-        h.WriteNumber("mapOriginX", grid.OriginX);
-        h.WriteNumber("mapOriginZ", grid.OriginY);
-        h.WriteNumber("mapSpacing", spacing);
-        if (s.Complete)
-        {
-            h.WriteNumber("lineCount", dipoleLines_.LinesGiven);
-            h.WriteNumber("pieceCount", dipoleLines_.Count);
-            h.WriteNumber("levelStep", levelStep);
-            h.WriteNumber("levelCount", ViewSettings.FieldLineLevels);
-            h.WriteNumber("sourceRadius", sourceRadius);
-            h.WriteNumber("linesPerLoop", s.DipoleLines);
-        }
-        h.WriteEndObject();
+            T = s.Time,
+            Period = period,
+            Loop = Loop(s),
+            Warnings = warnings,
+            Moment = api_.GetCurrentDipoleMoment(s.Time),
+            Surface = s.PhaseSurface ? "phase" : "intensity",
+            Radius = s.PhaseSurface ? api_.XZPlanePhaseSurfaceRadius() : api_.XZPlaneEqualIntensitySurfaceRadius(),
+            RingRadii = rings,
+            MagneticMaximum = magneticMaximum,
+            XyElectricMaximum = xyElectricMaximum,
+            Reference = reference,
+            ReferenceX = referenceX,
+            ReferenceZ = referenceZ,
+            Extent = s.Extent,
+            Height = s.PlaneHeight,
+            Intensity = s.Intensity,
+            Omega = s.WaveFrequency,
+            C = s.WaveSpeed,
+            ArrowStride = stride,
+            MapSize = n,
+            LineCount = s.Complete ? dipoleLines_.LinesGiven : null,
+            LevelStep = s.Complete ? levelStep : null,
+            SourceRadius = s.Complete ? sourceRadius : null,
+        };
     }
 
     /// <summary>
@@ -274,7 +304,7 @@ internal sealed class ViewerSession : IDisposable
     /// p(t) and the charge go on smoothly across the wrap. When no such span up to 10⁶ exists (the
     /// two frequencies share no small multiple), "loop" is null and Play runs on without a wrap.
     /// </summary>
-    private static void WriteLoop(ViewSettings s, Utf8JsonWriter h)
+    private static Loop? Loop(ViewSettings s)
     {
         var dipolePeriod = TwoPi / s.WaveFrequency;
         var chargePeriod = TwoPi / s.ChargeFrequency;
@@ -290,15 +320,10 @@ internal sealed class ViewerSession : IDisposable
             }
             if (Math.Abs(chargePeriods - Math.Round(chargePeriods)) <= 1e-9 * chargePeriods)
             {
-                h.WriteStartObject("loop");
-                h.WriteNumber("span", span);
-                h.WriteNumber("dipolePeriods", periods * m);
-                h.WriteNumber("chargePeriods", Math.Round(chargePeriods));
-                h.WriteEndObject();
-                return;
+                return new Loop { Span = span, DipolePeriods = periods * m, ChargePeriods = Math.Round(chargePeriods) };
             }
         }
-        h.WriteNull("loop");
+        return null;
     }
 
     /// <summary>Direction marks along the complete field's lines: every so far along each piece,
@@ -339,10 +364,10 @@ internal sealed class ViewerSession : IDisposable
                 marks_.Add((float)(sign * dz));
             }
         }
-        w.Add("dipoleLineMarks", marks_);
+        w.Add(FrameArrays.DipoleLineMarks, marks_);
     }
 
-    private bool WriteCharge(ViewSettings s, FrameWriter w, Utf8JsonWriter h)
+    private ChargeHeader WriteCharge(ViewSettings s, FrameWriter w, out bool finite)
     {
         var key = (s.Charge, s.ChargeAmplitude, s.ChargeFrequency);
         if (charge_ is null || projected_ is null || chargeKey_ != key)
@@ -394,11 +419,8 @@ internal sealed class ViewerSession : IDisposable
         var n = (int)s.GridCells;
         var extent = 1.6 * Math.Max(s.ChargeAmplitude, 1.0);
         var cell = 2 * extent / n;
-        if (grid_.Length < 2 * n * n)
-        {
-            grid_ = new float[2 * n * n];
-            gridPoints_ = new float[2 * n * n];
-        }
+        BufferPool<float>.Grow(ref grid_, 2 * n * n);
+        BufferPool<float>.Grow(ref gridPoints_, 2 * n * n);
         // Cell centres: with an even count none lies on the z axis, where the charge passes. The
         // field at all of them comes from one batch call, instantaneous or exact.
         var centres = ChargeCellGrid(extent, cell, s.GridCells);
@@ -419,76 +441,67 @@ internal sealed class ViewerSession : IDisposable
             Retarded(s).CalculateFieldLines(t, -half, -half, half, half, s.ChargeLines, ChargeSeedRadius(extent), Lines(),
                 ViewSettings.FieldLineTolerance, ViewSettings.FieldLineSteps);
             chargeLines_.Read(lines_!, PolylineCuller.ForPlot(half, PlotPixels));
-            chargeLines_.AddTo(w, "chargeLines");
+            chargeLines_.AddTo(w, FrameArrays.ChargeLines, FrameArrays.ChargeLinesStarts);
         }
         else
         {
             FieldMapSampler.Fill(field, t, centres, grid_.AsSpan(0, 2 * n * n));
         }
-        w.Add("chargeGridPoints", gridPoints_, 2 * n * n);
-        w.Add("chargeGrid", grid_, 2 * n * n);
+        w.Add(FrameArrays.ChargeGridPoints, gridPoints_, 2 * n * n);
+        w.Add(FrameArrays.ChargeGrid, grid_, 2 * n * n);
 
-        h.WriteStartObject("charge");
-        h.WriteStartArray("warnings");
+        var warnings = new List<string>();
         var chargeWavelength = TwoPi * s.ChargeWaveSpeed / s.ChargeFrequency;
         if (s.Complete && chargeWavelength < 2 * cell)
         {
-            h.WriteStringValue($"aliasing: the charge's wavelength 2πc/ω = {Format(chargeWavelength)} is shorter than two of its grid cells ({Format(2 * cell)}); its arrows alias.");
+            warnings.Add($"aliasing: the charge's wavelength 2πc/ω = {Format(chargeWavelength)} is shorter than two of its grid cells ({Format(2 * cell)}); its arrows alias.");
         }
-        h.WriteEndArray();
-        h.WriteNumber("period", period);
-        h.WriteNumber("q", s.Charge);
-        h.WriteNumber("amplitude", s.ChargeAmplitude);
-        h.WriteNumber("omega", s.ChargeFrequency);
-        h.WriteNumber("z", z);
-        h.WriteNumber("gridExtent", extent);
-        h.WriteNumber("gridCells", n);
-        h.WriteString("model", s.Model);
-        if (s.Complete)
-        {
-            h.WriteNumber("c", s.ChargeWaveSpeed);
-            h.WriteNumber("speedRatio", s.ChargeAmplitude * s.ChargeFrequency / s.ChargeWaveSpeed);
-            h.WriteNumber("lineCount", chargeLines_.LinesGiven);
-            h.WriteNumber("lineView", ChargeView(extent));
-            h.WriteNumber("seedRadius", ChargeSeedRadius(extent));
-        }
-        Point(h, "center", view.CenterOffset());
-        Point(h, "xAxis", view.XAxisDirection());
-        Point(h, "yAxis", view.YAxisDirection());
-        Point(h, "zAxis", view.ZAxisDirection());
-        Point(h, "position", position);
-        Point(h, "pathTop", pathTop);
-        Point(h, "pathBottom", pathBottom);
-        Point(h, "observer", observer);
-        Point(h, "observerFoot", foot);
-        Point(h, "observerOnXAxis", onXAxis);
-        h.WriteStartArray("observation");
-        h.WriteNumberValue(s.ObserverX);
-        h.WriteNumberValue(s.ObserverY);
-        h.WriteNumberValue(s.ObserverZ);
-        h.WriteEndArray();
         // The library gives ∂E/∂t per unit charge, and the flux from it and the physical B; the
         // views draw the physical q·∂E/∂t and q·∂E/∂t × B, which goes with q².
         var magnetic = view.GetProjectedMagneticField(t);
         var derivative = Scaled(view.GetProjectedElectricFieldDerivative(t), s.Charge);
         var flux = Scaled(view.GetPointingVector(t), s.Charge);
-        var finite = Finite(magnetic) && Finite(derivative) && Finite(flux);
-        Point(h, "magnetic", finite ? magnetic : default);
-        Point(h, "derivative", finite ? derivative : default);
-        Point(h, "flux", finite ? flux : default);
-        h.WriteNumber("magneticMax", maxima_.B);
-        h.WriteNumber("derivativeMax", Math.Abs(s.Charge) * maxima_.D);
-        h.WriteNumber("fluxMax", Math.Abs(s.Charge) * maxima_.S);
-        h.WriteEndObject();
-        return finite;
+        finite = Finite(magnetic) && Finite(derivative) && Finite(flux);
+        return new ChargeHeader
+        {
+            Warnings = warnings,
+            Period = period,
+            Q = s.Charge,
+            Amplitude = s.ChargeAmplitude,
+            Omega = s.ChargeFrequency,
+            Z = z,
+            GridExtent = extent,
+            GridCells = n,
+            Model = s.Model,
+            C = s.Complete ? s.ChargeWaveSpeed : null,
+            SpeedRatio = s.Complete ? s.ChargeAmplitude * s.ChargeFrequency / s.ChargeWaveSpeed : null,
+            LineCount = s.Complete ? chargeLines_.LinesGiven : null,
+            SeedRadius = s.Complete ? ChargeSeedRadius(extent) : null,
+            Center = view.CenterOffset(),
+            XAxis = view.XAxisDirection(),
+            YAxis = view.YAxisDirection(),
+            ZAxis = view.ZAxisDirection(),
+            Position = position,
+            PathTop = pathTop,
+            PathBottom = pathBottom,
+            Observer = observer,
+            ObserverFoot = foot,
+            ObserverOnXAxis = onXAxis,
+            Observation = [s.ObserverX, s.ObserverY, s.ObserverZ],
+            Magnetic = finite ? magnetic : default,
+            Derivative = finite ? derivative : default,
+            Flux = finite ? flux : default,
+            MagneticMax = maxima_.B,
+            DerivativeMax = Math.Abs(s.Charge) * maxima_.D,
+            FluxMax = Math.Abs(s.Charge) * maxima_.S,
+        };
     }
 
-    private void WriteProbe(ViewSettings s, Utf8JsonWriter h)
+    private ProbeHeader? Probe(ViewSettings s)
     {
         if (s.ProbeX is not { } x || s.ProbeZ is not { } z)
         {
-            h.WriteNull("probe");
-            return;
+            return null;
         }
         var t = s.Time;
         var e = s.Complete ? Complete(s).ElectricField(t, x, z) : api_.XZPlaneGetElectricField(t, x, 0, z);
@@ -500,45 +513,32 @@ internal sealed class ViewerSession : IDisposable
         var ba = api_.XZPlaneGetMagneticAmplitude(x, 0, z);
         var intensity = api_.GetIntensity(x, 0, z);
         var travel = api_.GetTime(x, z);
-        h.WriteStartObject("probe");
-        h.WriteNumber("x", x);
-        h.WriteNumber("z", z);
-        h.WriteString("model", s.Model);
         if (!(Finite(e) && float.IsFinite(b) && double.IsFinite(psi) && Finite(en) && float.IsFinite(bn) && Finite(ea) && float.IsFinite(ba)
               && float.IsFinite(intensity) && double.IsFinite(travel)))
         {
-            h.WriteString("refused", "at this point a value is not finite (the dipole itself, or too close to it)");
+            return new ProbeHeader { X = x, Z = z, Model = s.Model, Refused = "at this point a value is not finite (the dipole itself, or too close to it)" };
         }
-        else
+        return new ProbeHeader
         {
-            Point(h, "electric", e);
-            h.WriteNumber("magnetic", b);
-            Point(h, "electricNormalized", en);
-            h.WriteNumber("magneticNormalized", bn);
-            Point(h, "electricAmplitude", ea);
-            h.WriteNumber("magneticAmplitude", ba);
-            h.WriteNumber("intensity", intensity);
-            h.WriteNumber("travelTime", travel);
-            if (s.Complete)
-            {
-                h.WriteNumber("streamFunction", psi);
-            }
-        }
-        h.WriteEndObject();
+            X = x,
+            Z = z,
+            Model = s.Model,
+            Electric = e,
+            Magnetic = b,
+            ElectricNormalized = en,
+            MagneticNormalized = bn,
+            ElectricAmplitude = ea,
+            MagneticAmplitude = ba,
+            Intensity = intensity,
+            TravelTime = travel,
+            StreamFunction = s.Complete ? psi : null,
+        };
     }
 
     private static ReadOnlyMemory<byte> Refusal(long frame, Dictionary<string, string> errors) =>
         JsonSerializer.SerializeToUtf8Bytes(new Dictionary<string, object> { ["type"] = "refused", ["frame"] = frame, ["errors"] = errors });
 
     private static string Format(double x) => x.ToString("G4", System.Globalization.CultureInfo.InvariantCulture);
-
-    private static void Point(Utf8JsonWriter h, string name, PointF p)
-    {
-        h.WriteStartArray(name);
-        h.WriteNumberValue(p.X);
-        h.WriteNumberValue(p.Y);
-        h.WriteEndArray();
-    }
 
     private static PointF Scaled(PointF p, double factor) => new((float)(p.X * factor), (float)(p.Y * factor));
 
@@ -604,5 +604,10 @@ internal sealed class ViewerSession : IDisposable
         complete_?.Dispose();
         retarded_?.Dispose();
         lines_?.Dispose();
+        // The session's worker has ended: its last frame has gone.
+        FrameSent();
+        surface_.Return();
+        dipoleLines_.Return();
+        chargeLines_.Return();
     }
 }

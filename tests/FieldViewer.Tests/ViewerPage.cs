@@ -22,9 +22,10 @@ internal sealed class ViewerPage : IAsyncDisposable
     public static Task<ViewerPage> OpenAsync(BrowserFixture fixture, string query = "") => OpenAsync(fixture.Browser, fixture.Server.Url, query);
 
     /// <summary>Opens the page of the server at <paramref name="url"/> in a window of the given
-    /// size and density; with <paramref name="waitForFrame"/> false it returns before any frame.</summary>
+    /// size and density; with <paramref name="waitForFrame"/> false it returns before any frame, and
+    /// <paramref name="prepare"/> runs on the page's context before it loads (to route its socket, say).</summary>
     public static async Task<ViewerPage> OpenAsync(IBrowser browser, Uri url, string query = "", int width = 1400, int height = 1000,
-                                                   float density = 1, bool waitForFrame = true)
+                                                   float density = 1, bool waitForFrame = true, Func<IBrowserContext, Task>? prepare = null)
     {
         var context = await browser.NewContextAsync(new BrowserNewContextOptions
         {
@@ -55,6 +56,10 @@ internal sealed class ViewerPage : IAsyncDisposable
                 await route.AbortAsync();
             }
         });
+        if (prepare is not null)
+        {
+            await prepare(context);
+        }
         await page.GotoAsync(url + query);
         if (waitForFrame)
         {

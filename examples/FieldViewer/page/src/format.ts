@@ -1,6 +1,8 @@
 // Numbers as the page writes them.
 
-export function fmt(x: number): string {
+// A field the frame leaves out (one of another model) reads as a dash.
+export function fmt(x: number | undefined): string {
+  if (x === undefined) return "–";
   if (!Number.isFinite(x)) return String(x);
   if (x === 0) return "0";
   const a = Math.abs(x);

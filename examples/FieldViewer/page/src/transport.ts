@@ -1,6 +1,7 @@
 // The socket to the server: one request in flight at a time, each named by its id, and the
 // connection's states with their retries.
-import type { Frame, FrameHeader, NumArray, Refusal } from "./types";
+import type { ArrayName, Frame, FrameArrays, FrameHeader, NumArray, Refusal } from "./types";
+import { FRAME_ARRAYS } from "./generated/frame";
 import { $ } from "./dom";
 import { page, settings, viewer } from "./state";
 import { PAGE_ONLY, clearReasons } from "./settings";
@@ -102,7 +103,16 @@ function receive(data: ArrayBuffer | string): void {
       document.body.dataset.refused = String((Number(document.body.dataset.refused) || 0) + 1);
     }
   } else {
-    const frame = decode(data);
+    let frame: Frame;
+    try {
+      frame = decode(data);
+    } catch (e) {
+      // A server and page of different builds: said once, in place of a picture drawn wrong.
+      $("message").textContent = `this page cannot read the server's frame (${(e as Error).message}); reload the page`;
+      document.body.dataset.unreadable = String((Number(document.body.dataset.unreadable) || 0) + 1);
+      if (dirty) request();
+      return;
+    }
     if (frame.header.frame >= answered) {
       answered = frame.header.frame;
       clearReasons();
@@ -116,18 +126,31 @@ function receive(data: ArrayBuffer | string): void {
   if (dirty) request();
 }
 
-function decode(buffer: ArrayBuffer): Frame {
+// The arrays are read by the names and element types the server's schema declares: an array it
+// does not declare, one of another type or of a length that is not a whole number of items, and a
+// missing array every frame carries, make the frame unreadable rather than drawn wrong.
+export function decode(buffer: ArrayBuffer): Frame {
   const view = new DataView(buffer);
   const headerLength = view.getUint32(0, true);
   const header = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerLength))) as FrameHeader;
   let offset = 4 + headerLength;
   offset += (4 - offset % 4) % 4;
-  const arrays: Record<string, NumArray> = {};
+  const arrays: Partial<Record<ArrayName, NumArray>> = {};
   for (const { name, type, length } of header.arrays) {
-    arrays[name] = type === "i32" ? new Int32Array(buffer, offset, length) : new Float32Array(buffer, offset, length);
+    const declared = Object.prototype.hasOwnProperty.call(FRAME_ARRAYS, name) ? FRAME_ARRAYS[name as ArrayName] : undefined;
+    if (!declared) throw new Error(`the frame carries an array the schema does not declare: ${name}`);
+    if (type !== declared.type) throw new Error(`the frame's array ${name} is ${type}, declared ${declared.type}`);
+    if (!(Number.isInteger(length) && length >= 0 && length % declared.group === 0)) {
+      throw new Error(`the frame's array ${name} has ${length} values, not a whole number of ${declared.group}-value items`);
+    }
+    if (offset + 4 * length > buffer.byteLength) throw new Error(`the frame ends inside its array ${name}`);
+    arrays[name as ArrayName] = declared.type === "i32" ? new Int32Array(buffer, offset, length) : new Float32Array(buffer, offset, length);
     offset += 4 * length;
   }
-  return { header, arrays };
+  for (const [name, declared] of Object.entries(FRAME_ARRAYS)) {
+    if (declared.always && !(name in arrays)) throw new Error(`the frame lacks its array ${name}`);
+  }
+  return { header, arrays: arrays as FrameArrays };
 }
 
 // An idle page comes back by itself as soon as someone looks at it or moves the pointer.

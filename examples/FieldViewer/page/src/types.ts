@@ -1,4 +1,4 @@
-// The shapes the server sends: the settings' schema (/settings.json) and the header of a frame.
+// The shapes the server sends: the settings' schema (/settings.json) and a frame.
 
 export interface Setting {
   name: string;
@@ -15,106 +15,16 @@ export interface Setting {
 /** The settings as the page holds them: each one's text, as typed or read from the URL. */
 export type Settings = Record<string, string>;
 
-export type Vec2 = [number, number];
 export type NumArray = Float32Array | Int32Array;
 
-export interface Loop {
-  span: number;
-  dipolePeriods: number;
-  chargePeriods: number;
-}
-
-export interface DipoleHeader {
-  t: number;
-  omega: number;
-  c: number;
-  period: number;
-  moment: number;
-  extent: number;
-  height: number;
-  surface: string;
-  intensity: number;
-  radius: number;
-  reference: number;
-  referenceX: number;
-  referenceZ: number;
-  mapSize: number;
-  sourceRadius: number;
-  lineCount: number;
-  levelStep: number;
-  ringRadii: number[];
-  loop: Loop | null;
-  warnings: string[];
-}
-
-export interface ChargeHeader {
-  q: number;
-  amplitude: number;
-  omega: number;
-  period: number;
-  z: number;
-  c: number;
-  speedRatio: number;
-  model: string;
-  gridExtent: number;
-  gridCells: number;
-  lineCount: number;
-  seedRadius: number;
-  observation: number[];
-  center: Vec2;
-  xAxis: Vec2;
-  yAxis: Vec2;
-  zAxis: Vec2;
-  position: Vec2;
-  pathTop: Vec2;
-  pathBottom: Vec2;
-  observer: Vec2;
-  observerFoot: Vec2;
-  observerOnXAxis: Vec2;
-  magnetic: Vec2;
-  derivative: Vec2;
-  flux: Vec2;
-  magneticMax: number;
-  derivativeMax: number;
-  fluxMax: number;
-  warnings: string[];
-}
-
-export interface ProbeHeader {
-  x: number;
-  z: number;
-  refused?: string;
-  model: string;
-  electric: number[];
-  magnetic: number;
-  streamFunction: number;
-  electricNormalized: number[];
-  magneticNormalized: number;
-  electricAmplitude: number[];
-  magneticAmplitude: number;
-  intensity: number;
-  travelTime: number;
-}
-
-export interface ArrayEntry {
-  name: string;
-  type: "f32" | "i32";
-  length: number;
-}
-
-export interface FrameHeader {
-  frame: number;
-  model: string;
-  computeMs: number;
-  dipole: DipoleHeader;
-  charge: ChargeHeader;
-  probe: ProbeHeader | null;
-  arrays: ArrayEntry[];
-}
+// The frame's header and arrays are declared once, on the server (FrameSchema.json); these
+// types are generated from it at build time.
+export type { Vec2, Loop, DipoleHeader, ChargeHeader, ProbeHeader, ArrayEntry, FrameHeader, FrameArrays, ArrayName } from "./generated/frame";
+import type { ChargeHeader, FrameArrays, FrameHeader } from "./generated/frame";
 
 export interface Frame {
   header: FrameHeader;
-  arrays: Record<string, NumArray>;
+  arrays: FrameArrays;
   roundTrip?: number;
 }
 

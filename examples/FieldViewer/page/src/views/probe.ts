@@ -19,7 +19,7 @@ export function showProbe(frame: Frame): void {
   if (pr.refused) {
     rows.push(["", pr.refused]);
   } else {
-    const v = (a: number[]) => `(${fmt(a[0])}, ${fmt(a[1])})`;
+    const v = (a: number[] | undefined) => (a ? `(${fmt(a[0])}, ${fmt(a[1])})` : "–");
     const model = pr.model === "complete" ? "complete field" : "radiation terms";
     const terms = pr.model === "complete" ? " (radiation terms)" : "";
     rows.push(

@@ -54,7 +54,7 @@ export function drawXZ(frame: Frame): void {
     directionMarks(p, arrays.dipoleLineMarks, COLORS.fieldLine);
     // Inside a few source radii the lines crowd into ink: the disk is left clear.
     ctx.fillStyle = "rgba(255,255,255,0.92)";
-    ctx.beginPath(); ctx.arc(p.px(0), p.py(0), Math.max(6, 2.5 * d.sourceRadius * p.scale), 0, 2 * Math.PI); ctx.fill();
+    ctx.beginPath(); ctx.arc(p.px(0), p.py(0), Math.max(6, 2.5 * (d.sourceRadius ?? 0) * p.scale), 0, 2 * Math.PI); ctx.fill();
   }
   if (Math.abs(d.height) <= d.extent) {
     drawPolylinesXZ(p, [[-d.extent, d.height, d.extent, d.height]], { color: COLORS.plane, width: 1.3, dash: [7, 5] });
