@@ -4,6 +4,7 @@ import { trim } from "./format";
 import { settings, viewer } from "./state";
 import { pushUrl, speed, syncSlider, urlFor } from "./settings";
 import { busy, request } from "./transport";
+import { drawLeftOut } from "./render";
 
 let playing = false;
 let lastTick = 0;
@@ -50,8 +51,9 @@ export function setPlaying(on: boolean, record = true): void {
   if (on) {
     lastTick = performance.now();
     requestAnimationFrame(tick);
-  } else if (was && record) {
-    history.replaceState(null, "", urlFor());
+  } else if (was) {
+    drawLeftOut();
+    if (record) history.replaceState(null, "", urlFor());
   }
 }
 

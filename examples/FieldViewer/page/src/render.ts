@@ -51,11 +51,43 @@ function draw(frame: Frame): void {
   showLoop(frame.header.dipole);
   showWarnings([...frame.header.dipole.warnings, ...frame.header.charge.warnings]);
   timed("xz", drawXZ, frame);
-  timed("xy", drawXY, frame);
+  drawIfSeen("view-xy", "xy", drawXY, frame);
   timed("pattern", drawPattern, frame);
-  timed("oblique", drawChargeOblique, frame);
-  timed("plane", drawChargePlane, frame);
+  drawIfSeen("view-charge-oblique", "oblique", drawChargeOblique, frame);
+  drawIfSeen("view-charge-plane", "plane", drawChargePlane, frame);
   showProbe(frame);
+}
+
+// During Play a view scrolled out of the window is not drawn: Chromium paints a canvas on the
+// page's main thread, a few milliseconds each, and that is the frame rate's bound. It is drawn
+// again with the frame that comes once it shows, and with the last frame when Play stops. The XZ
+// view is always drawn (it is exported and recorded), and the pattern is drawn once.
+const outOfSight = new Set<string>();
+const behind = new Set<string>();
+const sight = new IntersectionObserver((entries) => {
+  for (const entry of entries) {
+    if (entry.isIntersecting) outOfSight.delete(entry.target.id); else outOfSight.add(entry.target.id);
+  }
+});
+for (const id of ["view-xy", "view-charge-oblique", "view-charge-plane"]) {
+  const canvas = document.getElementById(id);
+  if (canvas) sight.observe(canvas);
+}
+
+function drawIfSeen(id: string, name: string, view: (frame: Frame) => void, frame: Frame): void {
+  if (document.body.dataset.playing === "yes" && outOfSight.has(id)) { behind.add(id); return; }
+  behind.delete(id);
+  timed(name, view, frame);
+}
+
+// Play has stopped: the views left out while it ran are drawn with the last frame.
+export function drawLeftOut(): void {
+  const frame = viewer.lastFrame;
+  if (!frame || behind.size === 0) return;
+  if (behind.has("view-xy")) timed("xy", drawXY, frame);
+  if (behind.has("view-charge-oblique")) timed("oblique", drawChargeOblique, frame);
+  if (behind.has("view-charge-plane")) timed("plane", drawChargePlane, frame);
+  behind.clear();
 }
 
 // Each view's drawing as a mark in the browser's performance timeline (and so in its traces).
