@@ -4,7 +4,8 @@ using System.Text.Json;
 namespace FieldViewer.Tests;
 
 /// <summary>During Play the page asks for the next frame while it draws the last, and never more:
-/// one request in flight, answered in the order asked, so nothing piles up on the server.</summary>
+/// one request in flight, answered in the order asked, so nothing piles up on the server; views
+/// out of sight wait while it plays and show the last frame once it stops.</summary>
 public sealed class PlayPipelineTests(BrowserFixture fixture) : IClassFixture<BrowserFixture>
 {
     [Theory]
@@ -75,6 +76,26 @@ public sealed class PlayPipelineTests(BrowserFixture fixture) : IClassFixture<Br
         }
         Assert.Empty(waiting);
         Assert.True(seen.Count(id => id < 0) >= 30);
+        Assert.Empty(viewer.Errors);
+    }
+
+    [Fact]
+    public async Task ViewsOutOfSightShowTheLastFrameOncePlayStops()
+    {
+        await using var viewer = await ViewerPage.OpenAsync(fixture.Browser, fixture.Server.Url, height: 700);
+        await viewer.SettleAsync();
+        var box = await viewer.Page.Locator("#view-charge-oblique").BoundingBoxAsync();
+        Assert.True(box!.Y > 700, $"the charge's view at y = {box.Y} is in sight");
+        var before = await viewer.Page.EvaluateAsync<double>("() => window.viewer.obliqueCharge.z");
+        var frame = await viewer.FrameAsync();
+        await viewer.Page.ClickAsync("#play");
+        await viewer.WaitForFrameAsync(frame + 20);
+        await viewer.Page.ClickAsync("#play");
+        await viewer.SettleAsync();
+        var shown = await viewer.Page.EvaluateAsync<double[]>(
+            "() => [window.viewer.obliqueCharge.z, window.viewer.lastFrame.header.charge.z]");
+        Assert.NotEqual(before, shown[1]);
+        Assert.Equal(shown[1], shown[0]);
         Assert.Empty(viewer.Errors);
     }
 }
