@@ -4,13 +4,14 @@
 # Windows). A consumer finds both with find_package(Velora) and CMAKE_PREFIX_PATH set to the prefix.
 include(CMakePackageConfigHelpers)
 
-# Public headers only: the frame kernel (model/kernel/) and the tracer inside the charge's lines
-# are the library's own business and stay out of the installed tree.
+# Public headers only: the frame kernel (model/kernel/), the grid kernels' per-target table and the
+# tracer inside the charge's lines are the library's own business and stay out of the installed tree.
 foreach(dir math model complete grids lines facade)
   install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velora/${dir}
           FILES_MATCHING PATTERN "*.h"
           PATTERN "kernel" EXCLUDE
-          PATTERN "FieldLineTracer.h" EXCLUDE)
+          PATTERN "FieldLineTracer.h" EXCLUDE
+          PATTERN "GridKernelTable.h" EXCLUDE)
 endforeach()
 
 set(velora_installed_targets velora)

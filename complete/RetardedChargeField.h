@@ -54,15 +54,10 @@ public:
 
     // Both fields at every position into the same index of out (which must be at least as long):
     // the same doubles as fields(t, pos), only with the retarded times of several positions solved
-    // side by side, so that their chains of dependent steps overlap.
+    // side by side in SIMD lanes, each lane taking exactly its point query's steps.
     void fields(double t, std::span<const Vec3> positions, std::span<Fields> out) const noexcept;
 
 private:
-    struct Solve;
-    bool startSolve(double t, double zNow, const Vec3& pos, Solve& s) const noexcept;
-    bool stepSolve(Solve& s) const noexcept;
-    bool finishStep(Solve& s, Math::SinCos charge) const noexcept;
-    Fields fieldsAt(Math::SinCos charge, const Vec3& pos) const noexcept;
 
     double q;
     double amplitude;
