@@ -29,15 +29,6 @@ inline Kernel::Reduced reduceScalar(double ax) noexcept {
     return r;
 }
 
-// sin x or cos x from the quadrant bits and the one of sin r, cos r the quadrant calls for.
-template <bool wantSin>
-double placed(double kb, double x, double ofR) noexcept {
-    double s = 0.0;
-    double c = 0.0;
-    Kernel::toQuadrant(kb, x, ofR, ofR, s, c);
-    return wantSin ? s : c;
-}
-
 // The second tier, then the exact path, for the one of sin r and cos r that x needs (useCos); out
 // of line, so the first tier's code stays short: it is taken for well under 1 % of arguments.
 template <bool wantSin>
@@ -48,7 +39,7 @@ VELORA_NO_INLINE double oneLaterTiers(double x, const Kernel::Reduced& r, double
     double lo = 0.0;
     Kernel::ofR(parts, select(useCos, parts.cosA, parts.sinA), select(useCos, parts.cosALo, parts.sinALo),
                 select(useCos, 0.0 - parts.sinA, parts.cosA), select(useCos, 0.0 - parts.sinALo, parts.cosALo), hi, lo);
-    if (Kernel::decided(hi, lo)) return placed<wantSin>(kb, x, hi);
+    if (Kernel::decided(hi, lo)) return Kernel::placed<wantSin>(kb, x, hi);
     const SinCos exact = ExactSinCos::sinCos(x);
     return wantSin ? exact.sin : exact.cos;
 }
@@ -58,19 +49,16 @@ template <bool wantSin>
 double one(double x, double ax) noexcept {
     const Kernel::Reduced r = reduceScalar(ax);
     const double kb = Kernel::quadrantBits(r.k);
-    // cos r where the quadrant swaps sine and cosine, else sin r: both computed and one selected,
-    // not a branch the processor would mispredict on every other argument (computing both measured
-    // faster than selecting the six inputs of one).
-    const bool odd = (std::bit_cast<std::uint64_t>(kb) & 1) != 0;
-    const bool useCos = odd == wantSin;
-    using Lanes::select;
+    // cos r where the quadrant swaps sine and cosine, else sin r: the one evaluation the array
+    // form runs too, with its inputs picked by bit masks (measured faster than computing both).
     const First::Parts t = First::prepare(r.rh, r.rl);
-    double sh = 0.0, sl = 0.0, ch = 0.0, cl = 0.0;
-    First::sinOfR(t, sh, sl);
-    First::cosOfR(t, ch, cl);
-    const double hi = select(useCos, ch, sh);
-    if (!First::decided(hi, select(useCos, cl, sl))) [[unlikely]] return oneLaterTiers<wantSin>(x, r, kb, useCos);
-    return placed<wantSin>(kb, x, hi);
+    double hi = 0.0, lo = 0.0;
+    First::oneOfR<wantSin>(t, kb, hi, lo);
+    if (!First::decided(hi, lo)) [[unlikely]] {
+        const bool odd = (std::bit_cast<std::uint64_t>(kb) & 1) != 0;
+        return oneLaterTiers<wantSin>(x, r, kb, odd == wantSin);
+    }
+    return Kernel::placed<wantSin>(kb, x, hi);
 }
 
 // Both results from the second tier, or else the exact path; out of line like oneLaterTiers.
@@ -117,10 +105,18 @@ SinCos sincos(double x) noexcept {
 }
 
 static void sincosScalarArray(const double* x, double* s, double* c, std::size_t n) noexcept {
+    if (s == nullptr) {
+        for (std::size_t i = 0; i < n; ++i) c[i] = cos(x[i]);
+        return;
+    }
+    if (c == nullptr) {
+        for (std::size_t i = 0; i < n; ++i) s[i] = sin(x[i]);
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const SinCos v = sincos(x[i]);
-        if (s != nullptr) s[i] = v.sin;
-        if (c != nullptr) c[i] = v.cos;
+        s[i] = v.sin;
+        c[i] = v.cos;
     }
 }
 

@@ -89,15 +89,39 @@ struct SinCosFirstTier {
 
     // p + q·sin z + p·(cos z - 1) as hi + lo, where p = sin a, q = cos a gives sin r, and p = cos a,
     // q = -sin a gives cos r (each as head, tail and rounded sum; negation is exact).
-    static void ofR(const Parts& t, V pHead, V pTail, V pA, V qHead, V qTail, V qA, V& hi, V& lo) {
+    // z1 and w come in as arguments, not from t, so oneOfR can pass them negated.
+    static void ofR(V z1, V w, V cosZm1, V pHead, V pTail, V pA, V qHead, V qTail, V qA, V& hi, V& lo) {
         using namespace DoubleDouble;
         V s1, e1;
-        fastTwoSum(pHead, qHead * t.z1, s1, e1);
-        fastTwoSum(s1, (((e1 + pTail) + qTail * t.z1) + qA * t.w) + pA * t.cosZm1, hi, lo);
+        fastTwoSum(pHead, qHead * z1, s1, e1);
+        fastTwoSum(s1, (((e1 + pTail) + qTail * z1) + qA * w) + pA * cosZm1, hi, lo);
     }
 
     static void sinOfR(const Parts& t, V& hi, V& lo) {
-        ofR(t, t.sinHead, t.sinTail, t.sinA, t.cosHead, t.cosTail, t.cosA, hi, lo);
+        ofR(t.z1, t.w, t.cosZm1, t.sinHead, t.sinTail, t.sinA, t.cosHead, t.cosTail, t.cosA, hi, lo);
+    }
+
+    // Only the one of sin r and cos r that sin x (wantSin) or cos x needs in each lane: cos r where
+    // the quadrant swaps them (k odd) for sin x, where it does not (k even) for cos x; kb is
+    // SinCosKernel::quadrantBits(k). The lane's p and q are picked by bit masks, not branches, and
+    // q = -sin a enters as sin a with z1 and w negated: q·z1, q·w and every sum then equal sinOfR's
+    // and cosOfR's bit for bit (negation is exact, rounding to nearest symmetric), so one evaluation
+    // and one rounding test give the same result as computing both and selecting.
+    template <bool wantSin>
+    static void oneOfR(const Parts& t, V kb, V& hi, V& lo) {
+        const V odd = lowBitMask(kb);  // all ones where k is odd
+        const V swapHead = bitAnd(bitXor(t.sinHead, t.cosHead), odd);
+        const V swapTail = bitAnd(bitXor(t.sinTail, t.cosTail), odd);
+        // Unswapped, sin x takes (p, q) = (sin a, cos a) and cos x (cos a, sin a).
+        const V pHead = bitXor(wantSin ? t.sinHead : t.cosHead, swapHead);
+        const V pTail = bitXor(wantSin ? t.sinTail : t.cosTail, swapTail);
+        const V qHead = bitXor(wantSin ? t.cosHead : t.sinHead, swapHead);
+        const V qTail = bitXor(wantSin ? t.cosTail : t.sinTail, swapTail);
+        // -0 where the lane evaluates cos r, whose q is -sin a; +0 elsewhere.
+        const V oddSign = bitAnd(odd, V(-0.0));
+        const V negate = wantSin ? oddSign : bitXor(oddSign, V(-0.0));
+        ofR(bitXor(t.z1, negate), bitXor(t.w, negate), t.cosZm1, pHead, pTail, pHead + pTail, qHead, qTail,
+            qHead + qTail, hi, lo);
     }
 
     // cos r with the subtractions written out instead of negating -sin a's three parts: the same

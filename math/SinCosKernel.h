@@ -166,8 +166,15 @@ struct SinCosKernel {
     // (sin(q·π/2 + r) for q ≡ 0…3: sin r, cos r, -sin r, -cos r; cos: cos r, -sin r, -cos r, sin r).
     static void toQuadrant(V kb, V x, V sinR, V cosR, V& s, V& c) {
         const V swap = bitAnd(bitXor(sinR, cosR), lowBitMask(kb));
-        s = xorSign(xorSign(bitXor(sinR, swap), x), bit1ToSign(kb));
-        c = xorSign(bitXor(cosR, swap), bit1ToSign(kb + V(1.0)));
+        s = placed<true>(kb, x, bitXor(sinR, swap));
+        c = placed<false>(kb, x, bitXor(cosR, swap));
+    }
+
+    // sin x (wantSin) or cos x from y, the one of sin r and cos r the quadrant calls for: its sign.
+    template <bool wantSin>
+    static V placed(V kb, V x, V y) {
+        if constexpr (wantSin) return xorSign(xorSign(y, x), bit1ToSign(kb));
+        else return xorSign(y, bit1ToSign(kb + V(1.0)));
     }
 };
 

@@ -9,56 +9,102 @@
 // The vector sine and cosine as a header, for kernels that call it from their own per-target code:
 // include it in a translation unit (or re-included block) compiled for the target with that target's
 // lane wrapper (math/Sse2Lanes.h, Avx2Lanes.h, Avx512Lanes.h, NeonLanes.h). Every lane equals the
-// scalar Math::sincos bit for bit: lanes the first tier cannot decide, and arguments outside
-// [2^-27, 2^20] in magnitude (tiny, huge, ∞, NaN), are computed by the scalar function.
+// scalar Math::sincos (or Math::sin, Math::cos) bit for bit: lanes the first tier cannot decide, and
+// arguments outside [2^-27, 2^20] in magnitude (tiny, huge, ∞, NaN), are computed by the scalar function.
 namespace Math {
 
-// n vectors at once, each step done for all of them before the next: their dependency chains
-// interleave, so the processor overlaps them instead of waiting on one long chain at a time.
+namespace SinCosLanesDetail {
+
+template <class L>
+using Mask = decltype(L(1.0) < L(1.0));
+
+// The reduction and the first tier's pieces for n vectors, each step done for all of them before
+// the next: their dependency chains interleave, so the processor overlaps them instead of waiting
+// on one long chain at a time.
 template <class L, int n>
-inline void sincosGroup(const L (&x)[n], L (&s)[n], L (&c)[n]) {
-    using K = Lanes::SinCosKernel<L>;
-    using First = Lanes::SinCosFirstTier<L>;
-    using Mask = decltype(L(1.0) < L(1.0));
-    Mask inRange[n];
-    L kb[n];
-    typename First::Parts parts[n];
-    L sh[n], sl[n], ch[n], cl[n];
-    for (int j = 0; j < n; ++j) {
-        const L ax = absOf(x[j]);
-        inRange[j] = (L(K::tinyLimit) <= ax) & (ax <= L(K::codyWaiteLimit));
-        // Lanes out of range compute on 1 instead, so nothing there can index the table out of bounds.
-        const typename K::Reduced r = K::reduce(select(inRange[j], ax, L(1.0)));
-        kb[j] = K::quadrantBits(r.k);
-        parts[j] = First::prepare(r.rh, r.rl);
+struct FirstTierPieces {
+    Mask<L> inRange[n];
+    L kb[n];  // the quadrant bits
+    typename Lanes::SinCosFirstTier<L>::Parts parts[n];
+
+    explicit FirstTierPieces(const L (&x)[n]) {
+        using K = Lanes::SinCosKernel<L>;
+        for (int j = 0; j < n; ++j) {
+            const L ax = absOf(x[j]);
+            inRange[j] = (L(K::tinyLimit) <= ax) & (ax <= L(K::codyWaiteLimit));
+            // Lanes out of range compute on 1 instead, so nothing there can index the table out of bounds.
+            const typename K::Reduced r = K::reduce(select(inRange[j], ax, L(1.0)));
+            kb[j] = K::quadrantBits(r.k);
+            parts[j] = Lanes::SinCosFirstTier<L>::prepare(r.rh, r.rl);
+        }
     }
-    for (int j = 0; j < n; ++j) First::sinOfR(parts[j], sh[j], sl[j]);
-    for (int j = 0; j < n; ++j) First::cosOfR(parts[j], ch[j], cl[j]);
-    // Lanes the first tier cannot decide (well under 1 %) take the scalar function, which runs
-    // the later tiers.
-    unsigned bad = 0;
-    for (int j = 0; j < n; ++j) {
-        const Mask ok = inRange[j] & First::decided(sh[j], sl[j]) & First::decided(ch[j], cl[j]);
-        K::toQuadrant(kb[j], x[j], sh[j], ch[j], s[j], c[j]);
-        bad |= (~maskBits(ok) & ((1u << L::width) - 1)) << (j * L::width);
-    }
-    if (bad == 0) return;
+};
+
+template <class L>
+inline unsigned failedLanes(Mask<L> ok, int j) {
+    return (~maskBits(ok) & ((1u << L::width) - 1)) << (j * L::width);
+}
+
+// Lanes the first tier cannot decide (well under 1 %) take the scalar function, which runs the
+// later tiers: fix(x, a, b) sets both outputs of one lane (a and b may be the same vectors).
+template <class L, int n, class Fix>
+inline void redoUndecided(const L (&x)[n], L (&a)[n], L (&b)[n], unsigned bad, Fix fix) {
     for (int j = 0; j < n; ++j) {
         if (((bad >> (j * L::width)) & ((1u << L::width) - 1)) == 0) continue;
-        double xs[L::width], ss[L::width], cs[L::width];
+        double xs[L::width], as[L::width], bs[L::width];
         x[j].store(xs);
-        s[j].store(ss);
-        c[j].store(cs);
+        a[j].store(as);
+        b[j].store(bs);
         for (unsigned i = 0; i < L::width; ++i) {
-            if ((bad >> (j * L::width + i)) & 1) {
-                const SinCos v = Math::sincos(xs[i]);
-                ss[i] = v.sin;
-                cs[i] = v.cos;
-            }
+            if ((bad >> (j * L::width + i)) & 1) fix(xs[i], as[i], bs[i]);
         }
-        s[j] = L::load(ss);
-        c[j] = L::load(cs);
+        a[j] = L::load(as);
+        b[j] = L::load(bs);
     }
+}
+
+}  // namespace SinCosLanesDetail
+
+template <class L, int n>
+inline void sincosGroup(const L (&x)[n], L (&s)[n], L (&c)[n]) {
+    using namespace SinCosLanesDetail;
+    using K = Lanes::SinCosKernel<L>;
+    using First = Lanes::SinCosFirstTier<L>;
+    const FirstTierPieces<L, n> t(x);
+    L sh[n], sl[n], ch[n], cl[n];
+    for (int j = 0; j < n; ++j) First::sinOfR(t.parts[j], sh[j], sl[j]);
+    for (int j = 0; j < n; ++j) First::cosOfR(t.parts[j], ch[j], cl[j]);
+    unsigned bad = 0;
+    for (int j = 0; j < n; ++j) {
+        K::toQuadrant(t.kb[j], x[j], sh[j], ch[j], s[j], c[j]);
+        bad |= failedLanes<L>(t.inRange[j] & First::decided(sh[j], sl[j]) & First::decided(ch[j], cl[j]), j);
+    }
+    if (bad == 0) return;
+    redoUndecided<L, n>(x, s, c, bad, [](double v, double& sv, double& cv) {
+        const SinCos both = Math::sincos(v);
+        sv = both.sin;
+        cv = both.cos;
+    });
+}
+
+// sin x (wantSin) or cos x alone for n vectors: one evaluation and one rounding test per lane.
+template <bool wantSin, class L, int n>
+inline void sinOrCosGroup(const L (&x)[n], L (&y)[n]) {
+    using namespace SinCosLanesDetail;
+    using K = Lanes::SinCosKernel<L>;
+    using First = Lanes::SinCosFirstTier<L>;
+    const FirstTierPieces<L, n> t(x);
+    L hi[n], lo[n];
+    for (int j = 0; j < n; ++j) First::template oneOfR<wantSin>(t.parts[j], t.kb[j], hi[j], lo[j]);
+    unsigned bad = 0;
+    for (int j = 0; j < n; ++j) {
+        y[j] = K::template placed<wantSin>(t.kb[j], x[j], hi[j]);
+        bad |= failedLanes<L>(t.inRange[j] & First::decided(hi[j], lo[j]), j);
+    }
+    if (bad == 0) return;
+    redoUndecided<L, n>(x, y, y, bad, [](double v, double& a, double& b) {
+        a = b = wantSin ? Math::sin(v) : Math::cos(v);
+    });
 }
 
 template <class L>
@@ -70,9 +116,37 @@ inline void sincosLanes(L x, L& s, L& c) {
     c = cs[0];
 }
 
+namespace SinCosLanesDetail {
+
+// One output array (the other null), `group` vectors at a time; the rest runs in a padded copy.
+template <bool wantSin, class L, int group>
+inline void oneArrayOf(const double* x, double* y, std::size_t n) {
+    constexpr std::size_t w = L::width * group;
+    std::size_t i = 0;
+    L xv[group], yv[group];
+    for (; i + w <= n; i += w) {
+        for (int j = 0; j < group; ++j) xv[j] = L::load(x + i + j * L::width);
+        sinOrCosGroup<wantSin, L, group>(xv, yv);
+        for (int j = 0; j < group; ++j) yv[j].store(y + i + j * L::width);
+    }
+    if (i < n) {
+        double xs[w], ys[w];
+        for (std::size_t j = 0; j < w; ++j) xs[j] = i + j < n ? x[i + j] : 1.0;
+        for (int j = 0; j < group; ++j) xv[j] = L::load(xs + j * L::width);
+        sinOrCosGroup<wantSin, L, group>(xv, yv);
+        for (int j = 0; j < group; ++j) yv[j].store(ys + j * L::width);
+        for (std::size_t j = 0; i + j < n; ++j) y[i + j] = ys[j];
+    }
+}
+
+}  // namespace SinCosLanesDetail
+
 // The array form over one lane type, `group` vectors at a time; the rest runs in a padded copy.
+// With one output null only the other is computed, at the cost of one result per value.
 template <class L, int group = 2>
 inline void sincosArrayOf(const double* x, double* s, double* c, std::size_t n) {
+    if (s == nullptr) return SinCosLanesDetail::oneArrayOf<false, L, group>(x, c, n);
+    if (c == nullptr) return SinCosLanesDetail::oneArrayOf<true, L, group>(x, s, n);
     constexpr std::size_t w = L::width * group;
     std::size_t i = 0;
     L xv[group], sv[group], cv[group];
@@ -80,8 +154,8 @@ inline void sincosArrayOf(const double* x, double* s, double* c, std::size_t n) 
         for (int j = 0; j < group; ++j) xv[j] = L::load(x + i + j * L::width);
         sincosGroup<L, group>(xv, sv, cv);
         for (int j = 0; j < group; ++j) {
-            if (s != nullptr) sv[j].store(s + i + j * L::width);
-            if (c != nullptr) cv[j].store(c + i + j * L::width);
+            sv[j].store(s + i + j * L::width);
+            cv[j].store(c + i + j * L::width);
         }
     }
     if (i < n) {
@@ -94,8 +168,8 @@ inline void sincosArrayOf(const double* x, double* s, double* c, std::size_t n) 
             cv[j].store(cs + j * L::width);
         }
         for (std::size_t j = 0; i + j < n; ++j) {
-            if (s != nullptr) s[i + j] = ss[j];
-            if (c != nullptr) c[i + j] = cs[j];
+            s[i + j] = ss[j];
+            c[i + j] = cs[j];
         }
     }
 }

@@ -55,12 +55,15 @@ double argument(std::mt19937_64& random, std::uint64_t i) {
 void run(std::uint64_t first, std::uint64_t count, std::uint64_t seed, Counts& out) {
     std::mt19937_64 random(seed);
     constexpr std::size_t block = 4096;
-    std::vector<double> x(block), s(block), c(block);
+    std::vector<double> x(block), s(block), c(block), sOnly(block), cOnly(block);
     Counts n;
     for (std::uint64_t done = 0; done < count;) {
         const std::size_t m = static_cast<std::size_t>(count - done < block ? count - done : block);
         for (std::size_t i = 0; i < m; ++i) x[i] = argument(random, first + done + i);
         Math::sincos(x.data(), s.data(), c.data(), m);
+        // Each output alone too: one result per lane, a path of its own.
+        Math::sincos(x.data(), sOnly.data(), nullptr, m);
+        Math::sincos(x.data(), nullptr, cOnly.data(), m);
         for (std::size_t i = 0; i < m; ++i) {
             std::optional<double> rs = Ref::sin(x[i]);
             std::optional<double> rc = Ref::cos(x[i]);
@@ -73,6 +76,8 @@ void run(std::uint64_t first, std::uint64_t count, std::uint64_t seed, Counts& o
             const bool scalarToo = (i % 16) == 0;  // the scalar forms on a sixteenth
             const bool ok = std::bit_cast<std::uint64_t>(s[i]) == std::bit_cast<std::uint64_t>(*rs) &&
                             std::bit_cast<std::uint64_t>(c[i]) == std::bit_cast<std::uint64_t>(*rc) &&
+                            std::bit_cast<std::uint64_t>(sOnly[i]) == std::bit_cast<std::uint64_t>(*rs) &&
+                            std::bit_cast<std::uint64_t>(cOnly[i]) == std::bit_cast<std::uint64_t>(*rc) &&
                             (!scalarToo || (std::bit_cast<std::uint64_t>(Math::sin(x[i])) == std::bit_cast<std::uint64_t>(*rs) &&
                                             std::bit_cast<std::uint64_t>(Math::cos(x[i])) == std::bit_cast<std::uint64_t>(*rc)));
             if (!ok) {

@@ -93,6 +93,39 @@ void arrayLibc(benchmark::State& state) {
     perValue(state);
 }
 
+// One output only (the other pointer null), as the grids that need only cosines call it.
+void arrayOneOwn(benchmark::State& state, Math::SimdTarget target, bool wantSin) {
+    if (!Math::forceSimdTarget(target)) {
+        state.SkipWithError("target not supported here");
+        return;
+    }
+    const std::vector<double>& xs = arguments();
+    std::vector<double> out(xs.size());
+    for (auto _ : state) {
+        Math::sincos(xs.data(), wantSin ? out.data() : nullptr, wantSin ? nullptr : out.data(), xs.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    Math::resetSimdTarget();
+    perValue(state);
+}
+
+// The C library's cos (or sin) per value over the same array into a reused output.
+void arrayOneLibc(benchmark::State& state, bool wantSin) {
+    const std::vector<double>& xs = arguments();
+    std::vector<double> out(xs.size());
+    for (auto _ : state) {
+        if (wantSin) {
+            for (std::size_t i = 0; i < xs.size(); ++i) out[i] = std::sin(xs[i]);
+        } else {
+            for (std::size_t i = 0; i < xs.size(); ++i) out[i] = std::cos(xs[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    perValue(state);
+}
+
 }  // namespace
 
 BENCHMARK(scalarOwn)->Name("sincos/cos_scalar/own");
@@ -103,5 +136,14 @@ BENCHMARK_CAPTURE(arrayOwn, avx2, Math::SimdTarget::avx2)->Name("sincos/array/ow
 BENCHMARK_CAPTURE(arrayOwn, avx512, Math::SimdTarget::avx512)->Name("sincos/array/own_avx512");
 BENCHMARK_CAPTURE(arrayOwn, neon, Math::SimdTarget::neon)->Name("sincos/array/own_neon");
 BENCHMARK(arrayLibc)->Name("sincos/array/libc");
+BENCHMARK_CAPTURE(arrayOneOwn, cos_scalar, Math::SimdTarget::scalar, false)->Name("sincos/cos_array/own_scalar");
+BENCHMARK_CAPTURE(arrayOneOwn, cos_sse2, Math::SimdTarget::sse2, false)->Name("sincos/cos_array/own_sse2");
+BENCHMARK_CAPTURE(arrayOneOwn, cos_avx2, Math::SimdTarget::avx2, false)->Name("sincos/cos_array/own_avx2");
+BENCHMARK_CAPTURE(arrayOneOwn, cos_avx512, Math::SimdTarget::avx512, false)->Name("sincos/cos_array/own_avx512");
+BENCHMARK_CAPTURE(arrayOneOwn, cos_neon, Math::SimdTarget::neon, false)->Name("sincos/cos_array/own_neon");
+BENCHMARK_CAPTURE(arrayOneLibc, cos, false)->Name("sincos/cos_array/libc");
+BENCHMARK_CAPTURE(arrayOneOwn, sin_avx2, Math::SimdTarget::avx2, true)->Name("sincos/sin_array/own_avx2");
+BENCHMARK_CAPTURE(arrayOneOwn, sin_avx512, Math::SimdTarget::avx512, true)->Name("sincos/sin_array/own_avx512");
+BENCHMARK_CAPTURE(arrayOneLibc, sin, true)->Name("sincos/sin_array/libc");
 
 BENCHMARK_MAIN();

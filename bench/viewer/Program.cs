@@ -42,9 +42,19 @@ report.AppendLine("|---|---|---|---|---|---|---|");
 var idleBytes = Rss();
 Console.Error.WriteLine($"idle: {Breakdown()}");
 var memory = "";
+var scenarioIndex = 0;
+// VIEWER_BENCH_ROWS=1,3: only those settings (numbered from 1 as in the table) and no memory run,
+// for a quick look while changing the page.
+var only = Environment.GetEnvironmentVariable("VIEWER_BENCH_ROWS") is { Length: > 0 } list
+    ? list.Split(',').Select(x => int.Parse(x, CultureInfo.InvariantCulture)).ToHashSet() : null;
 foreach (var (name, query, heavySessions) in memoryOnly ? [] : scenarios.Select(x => (x.Name, x.Query, 0)).Append(($"defaults beside {crowd} heavy sessions", "", crowd)))
 {
     // Sessions that ask for heavy frames back to back, as fast as the server answers.
+    scenarioIndex++;
+    if (only is not null && !only.Contains(scenarioIndex))
+    {
+        continue;
+    }
     using var stopCrowd = new CancellationTokenSource();
     var crowdTasks = Enumerable.Range(0, heavySessions).Select(k => HeavySessionAsync(new Uri(viewer.Url.Replace("http://", "ws://") + "ws"), k, stopCrowd.Token)).ToArray();
     if (heavySessions > 0)
@@ -52,6 +62,7 @@ foreach (var (name, query, heavySessions) in memoryOnly ? [] : scenarios.Select(
         await Task.Delay(3000);
     }
     var page = await browser.NewPageAsync(new BrowserNewPageOptions { ViewportSize = new ViewportSize { Width = 1400, Height = 1000 } });
+    page.PageError += (_, error) => Console.Error.WriteLine($"the page failed: {error}");
     await page.GotoAsync(viewer.Url + query);
     await page.WaitForFunctionAsync("() => Number(document.body.dataset.frame) > 0 && window.viewer.idle()");
     // A short warm-up, so that the server's and the page's code is compiled before it is timed.
@@ -59,7 +70,17 @@ foreach (var (name, query, heavySessions) in memoryOnly ? [] : scenarios.Select(
     await Task.Delay(2000);
     var start = await page.EvaluateAsync<double>("() => { window.viewer.stats = []; return performance.now(); }");
     var before = await page.EvaluateAsync<int>("() => window.viewer.frames");
+    // VIEWER_BENCH_TRACE=folder: Chromium's trace of each setting's timed run, for chrome://tracing
+    // or Perfetto, to see where a frame's time goes on the page's main thread.
+    var tracing = Environment.GetEnvironmentVariable("VIEWER_BENCH_TRACE") is { Length: > 0 } traceFolder
+        ? Path.Combine(traceFolder, $"trace-{scenarioIndex}.json") : null;
+    var trace = tracing is null ? null : await TraceAsync(page);
     await Task.Delay(TimeSpan.FromSeconds(seconds));
+    if (trace is not null)
+    {
+        Directory.CreateDirectory(Path.GetDirectoryName(Path.GetFullPath(tracing!))!);
+        await File.WriteAllTextAsync(tracing!, await trace());
+    }
     var end = await page.EvaluateAsync<double>("() => performance.now()");
     var after = await page.EvaluateAsync<int>("() => window.viewer.frames");
     await page.ClickAsync("#play");
@@ -82,6 +103,7 @@ foreach (var (name, query, heavySessions) in memoryOnly ? [] : scenarios.Select(
 // The server's memory: as many heavy sessions as it admits, for a while, then none. "Idle" is
 // measured twice: before any session, and after one heavy session has ended, which has compiled
 // the frame's code and loaded what a session loads (in the full run the scenarios above did that).
+if (only is null)
 {
     var limit = new SessionLimits().MaxSessions;
     var socketUri = new Uri(viewer.Url.Replace("http://", "ws://") + "ws");
@@ -162,6 +184,43 @@ static async Task HeavySessionAsync(Uri uri, int k, CancellationToken stop)
     catch (OperationCanceledException)
     {
     }
+}
+
+// Starts Chromium's tracing of the page over the DevTools protocol; the function returned ends it
+// and gives the trace as JSON.
+static async Task<Func<Task<string>>> TraceAsync(IPage page)
+{
+    var cdp = await page.Context.NewCDPSessionAsync(page);
+    var events = new List<JsonElement>();
+    var complete = new TaskCompletionSource(TaskCreationOptions.RunContinuationsAsynchronously);
+    cdp.Event("Tracing.dataCollected").OnEvent += (_, e) =>
+    {
+        if (e is { } data)
+        {
+            lock (events)
+            {
+                events.AddRange(data.GetProperty("value").EnumerateArray().Select(x => x.Clone()));
+            }
+        }
+    };
+    cdp.Event("Tracing.tracingComplete").OnEvent += (_, _) => complete.TrySetResult();
+    await cdp.SendAsync("Tracing.start", new Dictionary<string, object>
+    {
+        ["transferMode"] = "ReportEvents",
+        ["traceConfig"] = new Dictionary<string, object>
+        {
+            ["includedCategories"] = new[] { "disabled-by-default-skia", "devtools.timeline", "blink.user_timing", "v8.execute", "disabled-by-default-devtools.timeline", "cc", "viz", "toplevel", "blink" },
+        },
+    });
+    return async () =>
+    {
+        await cdp.SendAsync("Tracing.end");
+        await complete.Task;
+        lock (events)
+        {
+            return JsonSerializer.Serialize(new { traceEvents = events });
+        }
+    };
 }
 
 static double Quantile(double[] sorted, double q) => sorted[Math.Min(sorted.Length - 1, (int)Math.Floor(q * (sorted.Length - 1) + 0.5))];

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "math/HardArguments.h"
@@ -54,29 +55,38 @@ std::vector<double> mixedArguments() {
 }
 
 // Each SIMD path against the scalar functions, bit for bit (NaN meets NaN), on random and hard
-// arguments mixed into the same vectors.
+// arguments mixed into the same vectors: both outputs, and each alone (the other null), which
+// evaluates one result per lane. The length leaves a partial group at the end.
 TEST(SinCosPaths, EveryTargetEqualsScalar) {
-    const std::vector<double> xs = mixedArguments();
+    std::vector<double> xs = mixedArguments();
+    while (xs.size() % 16 != 5) xs.push_back(0.25 * static_cast<double>(xs.size() % 64));
     std::vector<double> wantS(xs.size()), wantC(xs.size());
     for (std::size_t i = 0; i < xs.size(); ++i) {
         wantS[i] = Math::sin(xs[i]);
         wantC[i] = Math::cos(xs[i]);
     }
+    struct Outputs {
+        const char* name;
+        bool sines, cosines;
+    };
+    constexpr Outputs outputs[] = {{"both", true, true}, {"sines only", true, false}, {"cosines only", false, true}};
     int ran = 0;
     for (const SimdTarget t : allTargets) {
         ForcedTarget forced(t);
         if (!forced.ok()) continue;
         ++ran;
-        SCOPED_TRACE(Math::simdTargetName(t));
-        std::vector<double> s(xs.size()), c(xs.size());
-        Math::sincos(xs.data(), s.data(), c.data(), xs.size());
-        std::size_t wrong = 0;
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            if (!sameBits(s[i], wantS[i]) || !sameBits(c[i], wantC[i])) {
-                if (++wrong <= 5) ADD_FAILURE() << std::hexfloat << "x = " << xs[i];
+        for (const Outputs& o : outputs) {
+            SCOPED_TRACE(std::string(Math::simdTargetName(t)) + ", " + o.name);
+            std::vector<double> s(xs.size(), -7.0), c(xs.size(), -7.0);
+            Math::sincos(xs.data(), o.sines ? s.data() : nullptr, o.cosines ? c.data() : nullptr, xs.size());
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                if ((o.sines && !sameBits(s[i], wantS[i])) || (o.cosines && !sameBits(c[i], wantC[i]))) {
+                    if (++wrong <= 5) ADD_FAILURE() << std::hexfloat << "x = " << xs[i];
+                }
             }
+            EXPECT_EQ(wrong, 0u);
         }
-        EXPECT_EQ(wrong, 0u);
     }
     EXPECT_GE(ran, 2) << "at least scalar and the baseline vector target";
 }

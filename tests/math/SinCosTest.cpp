@@ -9,6 +9,7 @@
 
 #include "math/ExactSinCos.h"
 #include "math/HardArguments.h"
+#include "math/SimdTarget.h"
 #include "math/SinCosReference.h"
 #include "support/Bits.h"
 
@@ -73,8 +74,36 @@ struct Tally {
     std::size_t undecided = 0;
 };
 
+// The array form on every target the processor has, with both outputs and with each alone (the
+// other null, one result per lane), against the reference results.
+void expectArraysCorrectlyRounded(const std::vector<double>& xs, const std::vector<double>& wantS,
+                                  const std::vector<double>& wantC) {
+    struct Outputs {
+        const char* name;
+        bool sines, cosines;
+    };
+    constexpr Outputs outputs[] = {{"both", true, true}, {"sines only", true, false}, {"cosines only", false, true}};
+    for (const Math::SimdTarget t : {Math::SimdTarget::scalar, Math::SimdTarget::sse2, Math::SimdTarget::avx2,
+                                     Math::SimdTarget::avx512, Math::SimdTarget::neon}) {
+        if (!Math::forceSimdTarget(t)) continue;
+        for (const Outputs& o : outputs) {
+            std::vector<double> s(xs.size()), c(xs.size());
+            Math::sincos(xs.data(), o.sines ? s.data() : nullptr, o.cosines ? c.data() : nullptr, xs.size());
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                if ((o.sines && bits(s[i]) != bits(wantS[i])) || (o.cosines && bits(c[i]) != bits(wantC[i]))) {
+                    if (++wrong <= 5) ADD_FAILURE() << std::hexfloat << Math::simdTargetName(t) << ", " << o.name << ": x = " << xs[i];
+                }
+            }
+            EXPECT_EQ(wrong, 0u) << Math::simdTargetName(t) << ", " << o.name;
+        }
+    }
+    Math::resetSimdTarget();
+}
+
 void expectCorrectlyRounded(const std::vector<double>& xs, Tally& tally) {
     using Ref = VeloraTest::SinCosReference;
+    std::vector<double> wantS, wantC;
     std::size_t wrong = 0;
     for (const double x : xs) {
         const std::optional<double> rs = Ref::sin(x);
@@ -94,8 +123,11 @@ void expectCorrectlyRounded(const std::vector<double>& xs, Tally& tally) {
                           << "), cos " << Math::cos(x) << " (want " << c << ")";
         }
         ++tally.checked;
+        wantS.push_back(s);
+        wantC.push_back(c);
     }
     EXPECT_EQ(wrong, 0u);
+    expectArraysCorrectlyRounded(xs, wantS, wantC);
 }
 
 TEST(SinCosReference, NearMultiplesOfHalfPi) {

@@ -4,6 +4,7 @@ import { trim } from "./format";
 import { settings, viewer } from "./state";
 import { pushUrl, speed, syncSlider, urlFor } from "./settings";
 import { busy, request } from "./transport";
+import { drawLeftOut } from "./render";
 
 let playing = false;
 let lastTick = 0;
@@ -50,22 +51,26 @@ export function setPlaying(on: boolean, record = true): void {
   if (on) {
     lastTick = performance.now();
     requestAnimationFrame(tick);
-  } else if (was && record) {
-    history.replaceState(null, "", urlFor());
+  } else if (was) {
+    drawLeftOut();
+    if (record) history.replaceState(null, "", urlFor());
   }
 }
 
+// Each display frame asks for the next frame once the last is in, before that one is drawn
+// later in the same display frame, so the server computes while the page draws: one frame
+// in flight beyond the one being drawn, and a slow frame never queues. Its answer is drawn in
+// the next display frame.
 function tick(now: number): void {
   if (!playing) return;
   const s = speed();
   if (s === null) { setPlaying(false); return; }
-  // Frames are asked for only when the previous one is in, so a slow frame never queues.
   if (!busy()) advancePlay(now);
   requestAnimationFrame(tick);
 }
 
 // Play's next time, by the wall-clock time since the last one (at most a quarter of a second).
-export function advancePlay(now: number): void {
+function advancePlay(now: number): void {
   const s = speed();
   if (s === null) return;
   const dt = Math.min(Math.max(now - lastTick, 0) / 1000, 0.25);

@@ -5,7 +5,6 @@ import { FRAME_ARRAYS } from "./generated/frame";
 import { $ } from "./dom";
 import { page, settings, viewer } from "./state";
 import { PAGE_ONLY, clearReasons } from "./settings";
-import { advancePlay, isPlaying } from "./play";
 import { drawSoon, drawWaiting } from "./render";
 
 let socket: WebSocket | null = null;
@@ -120,10 +119,7 @@ function receive(data: ArrayBuffer | string): void {
       document.body.dataset.stale = "no";
       $("stale").textContent = "";
       frame.roundTrip = sent ? arrived - sent.sentAt : 0;
-      // While playing, the next frame is asked for before this one is drawn, so that the
-      // server computes it meanwhile; the frame is drawn at once, not at the next display
-      // refresh, which would cost a refresh of waiting for each frame.
-      if (isPlaying() && !dirty) advancePlay(arrived);
+      // Drawn in the next display frame, where Play also asks for the one after it.
       drawSoon(frame);
     }
   }

@@ -8,23 +8,56 @@ import type { MapScale } from "../types";
 const MAP_DECADES = 3;
 export function mapScale(values: ArrayLike<number>): MapScale {
   const stride = Math.max(1, Math.floor(values.length / 4096));
-  const sample: number[] = [];
-  for (let i = 0; i < values.length; i += stride) sample.push(Math.abs(values[i]));
-  sample.sort((a, b) => a - b);
+  const sample = new Float64Array(Math.ceil(values.length / stride));
+  for (let i = 0, k = 0; i < values.length; i += stride) sample[k++] = Math.abs(values[i]);
+  sample.sort();
   const top = sample.length ? sample[Math.min(sample.length - 1, Math.floor(0.98 * sample.length))] : 0;
   return { top, floor: top / Math.pow(10, MAP_DECADES) };
-}
-
-// A value's place on the map's scale, from −1 to 1.
-export function mapFraction(v: number, scale: MapScale): number {
-  if (!(scale.top > 0)) return 0;
-  const f = Math.log10(1 + Math.abs(v) / scale.floor) / Math.log10(1 + scale.top / scale.floor);
-  return Math.sign(v) * Math.min(f, 1);
 }
 
 // The value at a place on the scale, for the numbers on the colour bar.
 export function mapValue(f: number, scale: MapScale): number {
   return Math.sign(f) * scale.floor * (Math.pow(1 + scale.top / scale.floor, Math.abs(f)) - 1);
+}
+
+// An opaque colour as ImageData's bytes r, g, b, a read as one little-endian word (the byte
+// order of every machine the page runs on), its channels rounded as ImageData rounds them.
+const channels = new Uint8ClampedArray(4);
+const word = new Uint32Array(channels.buffer);
+function packRgba(r: number, g: number, b: number): number {
+  channels[0] = r; channels[1] = g; channels[2] = b; channels[3] = 255;
+  return word[0];
+}
+
+// The map's pixels from an n × n grid of values (row 0 at the bottom, z lowest) into RGBA words
+// (row 0 at the top), one table look-up a pixel: the colours of MAP_LEVELS fractions evenly from
+// −1 to 1, finer than the 8 bits of a colour channel can tell apart.
+const MAP_LEVELS = 4097;
+const MAP_HALF = (MAP_LEVELS - 1) / 2;
+const NAN_WORD = packRgba(0, 0, 0);
+let mapTable: Uint32Array | null = null;
+
+export function paintMap(values: ArrayLike<number>, n: number, scale: MapScale, out: Uint32Array): void {
+  const table = mapTable ??= buildMapTable();
+  const zero = table[MAP_HALF];
+  // A value's place on the scale, from −1 to 1: log(1 + |v|/floor) / log(1 + top/floor).
+  const perFloor = 1 / scale.floor;
+  const norm = scale.top > 0 && scale.top < Infinity ? MAP_HALF / Math.log(1 + scale.top * perFloor) : 0;
+  for (let j = 0; j < n; j++) {
+    const row = (n - 1 - j) * n, from = j * n;
+    for (let i = 0; i < n; i++) {
+      const v = values[from + i];
+      if (norm === 0) { out[row + i] = zero; continue; }
+      const f = Math.min(Math.log(1 + Math.abs(v) * perFloor) * norm, MAP_HALF);
+      out[row + i] = f === f ? table[v < 0 ? MAP_HALF - Math.round(f) : MAP_HALF + Math.round(f)] : NAN_WORD;
+    }
+  }
+}
+
+function buildMapTable(): Uint32Array {
+  const table = new Uint32Array(MAP_LEVELS);
+  for (let k = 0; k < MAP_LEVELS; k++) table[k] = packRgba(...mapColor(k / MAP_HALF - 1));
+  return table;
 }
 
 // The map's colours: blue for negative, red for positive, deeper with the fraction.
@@ -44,4 +77,15 @@ export function strengthColor(f: number): string {
   const a = stops[i - 1], b = stops[i];
   const t = (f - a[0]) / (b[0] - a[0]);
   return `rgb(${[1, 2, 3].map((k) => Math.round(a[k] + (b[k] - a[k]) * t)).join(",")})`;
+}
+
+// The strength scale in 64 steps, as strings ready for the canvas: arrows of one step share one
+// colour, and so one stroke and one fill (a step is at most 4 of 255 in any channel, too little
+// to see on a thin arrow).
+const STRENGTH_STEPS = 63;
+let strengthTable: string[] | null = null;
+export function strengthColorStep(f: number): string {
+  const table = strengthTable ??= Array.from({ length: STRENGTH_STEPS + 1 }, (_, k) => strengthColor(k / STRENGTH_STEPS));
+  f = Math.min(Math.max(Number.isFinite(f) ? f : 0, 0), 1);
+  return table[Math.round(f * STRENGTH_STEPS)];
 }

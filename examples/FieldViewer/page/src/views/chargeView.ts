@@ -9,7 +9,8 @@ import { clear, heading, plot, text } from "../draw/canvas";
 import { frameAndTicks } from "../draw/axes";
 import { ARROW_MIN_PX, VECTOR_PX, arrow } from "../draw/arrows";
 import { drawPolylinesXZ, polylines } from "../draw/polylines";
-import { strengthColor } from "../draw/colourMap";
+import { strengthColor, strengthColorStep } from "../draw/colourMap";
+import { ArrowBatch } from "../draw/arrowBatch";
 import { colourBar } from "../draw/legend";
 
 function chargeSubtitle(c: ChargeHeader, t: number): string {
@@ -135,12 +136,14 @@ export function drawChargePlane(frame: Frame): void {
   const fraction = (s: number) => (hi > lo ? (Math.log(s) - logLo) / (logHi - logLo) : 1);
   const cell = 2 * c.gridExtent / c.gridCells * p.scale;
   p.clip();
+  const batch = new ArrowBatch();
   for (let i = 0; i < count; i++) {
     if (!(sizes[i] > 0)) continue;
     const ux = field[2 * i] / sizes[i], uy = -field[2 * i + 1] / sizes[i];
     const half = 0.4 * cell;
-    arrow(ctx, p.px(points[2 * i]) - ux * half, p.py(points[2 * i + 1]) - uy * half, 2 * ux * half, 2 * uy * half, strengthColor(fraction(sizes[i])), 1.5);
+    batch.add(p.px(points[2 * i]) - ux * half, p.py(points[2 * i + 1]) - uy * half, 2 * ux * half, 2 * uy * half, strengthColorStep(fraction(sizes[i])), 1.5);
   }
+  batch.draw(ctx);
   if (complete) drawPolylinesXZ(p, polylines(arrays.chargeLines, arrays.chargeLinesStarts), { color: COLORS.fieldLine, width: 1 });
   ctx.strokeStyle = COLORS.dipole; ctx.lineWidth = 4;
   ctx.beginPath(); ctx.moveTo(p.px(0), p.py(c.amplitude)); ctx.lineTo(p.px(0), p.py(-c.amplitude)); ctx.stroke();

@@ -7,6 +7,7 @@ import { COLORS } from "../draw/colours";
 import { clear, heading, plot, text } from "../draw/canvas";
 import { frameAndTicks } from "../draw/axes";
 import { ARROW_MAX_PX, ARROW_MIN_PX, ARROW_REFERENCE_PX, arrow } from "../draw/arrows";
+import { ArrowBatch } from "../draw/arrowBatch";
 import { periodText, pixelsPerUnit, surfaceText } from "./dipoleText";
 
 export function drawXY(frame: Frame): void {
@@ -38,6 +39,7 @@ export function drawXY(frame: Frame): void {
     const around = 2 * Math.PI * Math.abs(r) * p.scale;
     return ring === 0 ? 1 : Math.max(1, Math.ceil(ring / 48), Math.ceil(ring * 14 / Math.max(around, 1e-9)));
   });
+  const batch = new ArrowBatch();
   for (let i = 0; i < origins.length / 2; i++) {
     const k = Math.floor(i / ring);
     if (ring === 0 || (i % ring) % strides[k] !== 0) continue;
@@ -45,9 +47,10 @@ export function drawXY(frame: Frame): void {
     const rho = Math.hypot(origins[2 * i], origins[2 * i + 1]) * p.scale;
     const gap = 2 * Math.PI * rho * strides[k] / ring;
     const limit = Math.min(ARROW_MAX_PX, Math.max(ARROW_MIN_PX, 0.9 * gap));
-    arrow(ctx, x, y, electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.8, Math.min(limit, 0.8 * rho), ARROW_MIN_PX);
-    arrow(ctx, x, y, magnetic[2 * i] * ppu, -magnetic[2 * i + 1] * ppu, COLORS.magnetic, 1.8, limit, ARROW_MIN_PX);
+    batch.add(x, y, electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.8, Math.min(limit, 0.8 * rho), ARROW_MIN_PX);
+    batch.add(x, y, magnetic[2 * i] * ppu, -magnetic[2 * i + 1] * ppu, COLORS.magnetic, 1.8, limit, ARROW_MIN_PX);
   }
+  batch.draw(ctx);
   ctx.fillStyle = COLORS.dipole; ctx.beginPath(); ctx.arc(p.px(0), p.py(0), 3.5, 0, 2 * Math.PI); ctx.fill();
   p.unclip();
 

@@ -7,13 +7,18 @@ import { page, viewer } from "../state";
 import { COLORS } from "../draw/colours";
 import { clear, heading, plot, text } from "../draw/canvas";
 import { frameAndTicks } from "../draw/axes";
-import { ARROW_MAX_PX, ARROW_MIN_PX, ARROW_REFERENCE_PX, arrow, directionMarks, marker } from "../draw/arrows";
+import { ARROW_MAX_PX, ARROW_MIN_PX, ARROW_REFERENCE_PX, type Marker, arrow, directionMarks, marker, markers } from "../draw/arrows";
+import { ArrowBatch } from "../draw/arrowBatch";
 import { drawPolylinesXZ, polylines } from "../draw/polylines";
-import { mapColor, mapFraction, mapScale } from "../draw/colourMap";
+import { mapScale, paintMap } from "../draw/colourMap";
 import { mapBar } from "../draw/legend";
 import { periodText, pixelsPerUnit, surfaceText } from "./dipoleText";
 
+// The map's own canvas and pixels, kept from frame to frame while its size stays.
 const mapCanvas = document.createElement("canvas");
+const mapContext = mapCanvas.getContext("2d") as CanvasRenderingContext2D;
+let mapImage: ImageData | null = null;
+let mapWords: Uint32Array | null = null;
 
 export function drawXZ(frame: Frame): void {
   const { header, arrays } = frame;
@@ -29,20 +34,16 @@ export function drawXZ(frame: Frame): void {
   // The map: one pixel per grid point, row 0 at the bottom (z = lowest), scaled onto the plot.
   const n = d.mapSize;
   const values = arrays.fieldMap;
-  mapCanvas.width = n; mapCanvas.height = n;
-  const mctx = mapCanvas.getContext("2d") as CanvasRenderingContext2D;
-  const image = mctx.createImageData(n, n);
   const ref = d.reference > 0 ? d.reference : 1;
   const scale = mapScale(values);
   viewer.mapScale = scale;
-  for (let j = 0; j < n; j++) {
-    for (let i = 0; i < n; i++) {
-      const [r, g, b] = mapColor(mapFraction(values[j * n + i], scale));
-      const k = 4 * ((n - 1 - j) * n + i);
-      image.data[k] = r; image.data[k + 1] = g; image.data[k + 2] = b; image.data[k + 3] = 255;
-    }
+  if (!mapImage || mapImage.width !== n) {
+    mapCanvas.width = n; mapCanvas.height = n;
+    mapImage = mapContext.createImageData(n, n);
+    mapWords = new Uint32Array(mapImage.data.buffer);
   }
-  mctx.putImageData(image, 0, 0);
+  paintMap(values, n, scale, mapWords!);
+  mapContext.putImageData(mapImage, 0, 0);
   ctx.imageSmoothingEnabled = true;
   ctx.drawImage(mapCanvas, p.left, p.top, p.size, p.size);
   frameAndTicks(p, "x", "z");
@@ -88,20 +89,24 @@ export function drawXZ(frame: Frame): void {
       const gap = hasMarker(magnetic[k]) ? markerRadius(magnetic[k]) + 1.5 : 0;
       tails.push({ x: p.px(points[2 * k]) + ex / length * gap, y: p.py(points[2 * k + 1]) + ey / length * gap, ex, ey, gap });
     }
+    const shown: Marker[] = [];
     for (let k = 0; k < count; k++) {
       const b = magnetic[k];
       if (!hasMarker(b)) continue;
       const x = p.px(points[2 * k]), y = p.py(points[2 * k + 1]);
       const r = markerRadius(b);
       if (tails.some((t, i) => t && i !== k && Math.hypot(t.x - x, t.y - y) < r + 1)) continue;
-      marker(ctx, x, y, r, b > 0, COLORS.marker);
+      shown.push({ x, y, r, into: b > 0 });
       xzMarkers.push({ x, y, r });
     }
+    markers(ctx, shown, COLORS.marker);
+    const batch = new ArrowBatch();
     tails.forEach((t) => {
       if (!t) return;
-      const drawn = arrow(ctx, t.x, t.y, t.ex, t.ey, COLORS.electric, 1.8, limit, ARROW_MIN_PX);
+      const drawn = batch.add(t.x, t.y, t.ex, t.ey, COLORS.electric, 1.8, limit, ARROW_MIN_PX);
       if (drawn > 0) xzArrows.push({ x: t.x, y: t.y, length: drawn, gap: t.gap });
     });
+    batch.draw(ctx);
   }
   viewer.xzArrows = xzArrows;
   viewer.xzMarkers = xzMarkers;
