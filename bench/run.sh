@@ -90,6 +90,10 @@ echo "== the slowest field-line calls the bounds accept, one call each" >&2
 "${pin[@]}" build/bench/bench/velora_bench_worst --benchmark_report_aggregates_only=true \
     | tee "$out/worst-calls.txt" >&2
 
+echo "== the viewer's field lines, one frame's call each" >&2
+"${pin[@]}" build/bench/bench/velora_bench_lines --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    | tee "$out/viewer-lines.txt" >&2
+
 if command -v dotnet >/dev/null; then
     echo "== managed boundary" >&2
     dotnet build bench/managed/VeloraBench.Managed.csproj -c Release --nologo -v quiet \
@@ -124,4 +128,7 @@ if command -v dotnet >/dev/null && [ -x /usr/bin/chromium ]; then
     echo "== live viewer in headless chromium" >&2
     bench/viewer/run.sh "$out/viewer.txt"
     { echo; cat "$out/viewer.txt"; } | tee -a "$out/table.txt"
+    # The server's computation alone, one session per setting without a browser.
+    dotnet bench/viewer/bin/Release/net10.0/FieldViewer.Bench.dll compute 300 >"$out/viewer-compute.txt"
+    { echo; cat "$out/viewer-compute.txt"; } | tee -a "$out/table.txt"
 fi

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lines/FieldLineTracer.h"
 #include "math/Hypot.h"
@@ -52,17 +53,38 @@ void traceChargeFieldLines(const RetardedChargeField& field, double t, const Cha
                              diagonal / 64.0,
                              diagonal * 1e-12,
                              options.maxStepsPerLine};
-    // Lines leave a positive charge along E and a negative one against it.
+    // Lines leave a positive charge along E and a negative one against it. All lines advance
+    // together: each round asks every unfinished line for the point of its next stage, and the
+    // field at all of them comes from one batch, the same doubles as the point query.
     const double sign = field.charge() < 0.0 ? -1.0 : 1.0;
-    const auto direction = [&](Vec2 p) {
-        const Vec2 e = field.electricField(t, p[0], p[1]) * sign;
-        return e / length(e);
-    };
-    out.startRefill();
+    std::vector<FieldLineTracer> tracers;
+    tracers.reserve(options.seedCount);
     for (std::uint32_t k = 0; k < options.seedCount; ++k) {
         const double angle = twoPi * static_cast<double>(k) / static_cast<double>(options.seedCount);
-        const Vec2 seed = charge + Vec2{Math::sin(angle), Math::cos(angle)} * options.seedRadius;
-        traceFieldLine(direction, seed, limits, out);
+        tracers.emplace_back(charge + Vec2{Math::sin(angle), Math::cos(angle)} * options.seedRadius, limits);
+    }
+    std::vector<FieldLineTracer*> running;
+    for (FieldLineTracer& tracer : tracers) running.push_back(&tracer);
+    std::vector<Vec3> positions;
+    std::vector<RetardedChargeField::Fields> fields;
+    while (!running.empty()) {
+        positions.clear();
+        for (const FieldLineTracer* tracer : running) positions.push_back(Vec3{tracer->wanted()[0], 0.0, tracer->wanted()[1]});
+        fields.resize(positions.size());
+        field.fields(t, positions, fields);
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < running.size(); ++k) {
+            const Vec3& e3 = fields[k].electric;
+            const Vec2 e = Vec2{e3[0], e3[2]} * sign;
+            running[k]->give(e / length(e));
+            if (!running[k]->done()) running[kept++] = running[k];
+        }
+        running.resize(kept);
+    }
+    out.startRefill();
+    for (const FieldLineTracer& tracer : tracers) {
+        for (const Vec2 p : tracer.points()) out.add(p);
+        out.endLine();
     }
     require(out.refillFinite(), "a traced point is not finite; no line is given");
     out.publishRefill();

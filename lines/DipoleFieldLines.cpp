@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lines/StreamFunctionBatch.h"
 #include "math/Hypot.h"
 
 namespace Velora {
@@ -72,61 +73,62 @@ void checkStreamFunctionBound(const CompleteDipoleField& field, double exclusion
 class Contourer {
 public:
     Contourer(const CompleteDipoleField& field, double t, const PlaneGrid& grid, double exclusion)
-        : field(field), t(t), grid(grid), columns(grid.columns), rows(grid.rows),
+        : psi(field, t), grid(grid), columns(grid.columns), rows(grid.rows),
           horizontalCount(static_cast<std::size_t>(columns - 1) * rows),
           values(static_cast<std::size_t>(columns) * rows),
           edgeSegments(horizontalCount + static_cast<std::size_t>(columns) * (rows - 1), EdgeSlot{}) {
-        // Nodes inside the disk about the dipole stay NaN, and so do the cells that touch them.
+        // Every node's Ψ in one batch. Nodes inside the disk about the dipole stay NaN, and so do
+        // the cells that touch them.
+        std::vector<Vec2>& nodes = probes;
+        nodes.resize(values.size());
+        for (std::uint32_t j = 0; j < rows; ++j)
+            for (std::uint32_t i = 0; i < columns; ++i) nodes[node(i, j)] = grid.point(i, j);
+        psi.evaluate(nodes, values);
         const double exclusion2 = exclusion * exclusion;
-        for (std::uint32_t j = 0; j < rows; ++j) {
-            for (std::uint32_t i = 0; i < columns; ++i) {
-                const Vec2 p = grid.point(i, j);
-                const double psi = field.streamFunction(p, t);
-                values[node(i, j)] =
-                    squaredLength(p) < exclusion2 ? std::numeric_limits<double>::quiet_NaN() : psi;
-            }
-        }
+        for (std::size_t k = 0; k < nodes.size(); ++k)
+            if (squaredLength(nodes[k]) < exclusion2) values[k] = std::numeric_limits<double>::quiet_NaN();
     }
 
     // Sorts the cells by the levels ±k·step (k = 1 … levelCount) that cross them, so that each
     // level visits only its own cells, in row-major order: a level crosses a cell exactly when the
     // cell's smallest corner value is below it and its largest is not.
     void sortCellsByLevel(double step, std::uint32_t levelCount) {
-        levelCells.clear();
+        // Each (cell, level) crossing is found once, in row-major order of the cells, then
+        // counted into its level's bucket, which keeps that order within every bucket.
+        crossedCells.clear();
+        crossedBuckets.clear();
         levelStarts.assign(2 * static_cast<std::size_t>(levelCount) + 1, 0);
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                for (std::size_t b = 1; b < levelStarts.size(); ++b) levelStarts[b] += levelStarts[b - 1];
-                levelCells.resize(levelStarts.back());
-                fill.assign(levelStarts.begin(), levelStarts.end() - 1);
-            }
-            for (std::uint32_t j = 0; j + 1 < rows; ++j) {
-                for (std::uint32_t i = 0; i + 1 < columns; ++i) {
-                    const double v[4] = {values[node(i, j)], values[node(i + 1, j)], values[node(i + 1, j + 1)],
-                                         values[node(i, j + 1)]};
-                    if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2]) || std::isnan(v[3])) continue;
-                    const double lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
-                    const double hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
-                    const auto cell = static_cast<std::uint32_t>(static_cast<std::size_t>(j) * (columns - 1) + i);
-                    const auto visit = [&](std::size_t bucket) {
-                        if (pass == 0) ++levelStarts[bucket + 1];
-                        else levelCells[fill[bucket]++] = cell;
-                    };
-                    // Candidate k from the quotients, one wider on each side for their rounding;
-                    // the exact test decides.
-                    const auto first = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::floor(q) - 1.0, 1.0, double(levelCount) + 1.0)); };
-                    const auto last = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::ceil(q) + 1.0, 0.0, double(levelCount))); };
-                    for (std::uint32_t k = first(lo / step), end = last(hi / step); k <= end; ++k) {
-                        const double level = step * static_cast<double>(k);
-                        if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1));
-                    }
-                    for (std::uint32_t k = first(-hi / step), end = last(-lo / step); k <= end; ++k) {
-                        const double level = -(step * static_cast<double>(k));
-                        if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1) + 1);
-                    }
+        for (std::uint32_t j = 0; j + 1 < rows; ++j) {
+            for (std::uint32_t i = 0; i + 1 < columns; ++i) {
+                const double v[4] = {values[node(i, j)], values[node(i + 1, j)], values[node(i + 1, j + 1)],
+                                     values[node(i, j + 1)]};
+                if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2]) || std::isnan(v[3])) continue;
+                const double lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+                const double hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+                const auto cell = static_cast<std::uint32_t>(static_cast<std::size_t>(j) * (columns - 1) + i);
+                const auto visit = [&](std::size_t bucket) {
+                    ++levelStarts[bucket + 1];
+                    crossedCells.push_back(cell);
+                    crossedBuckets.push_back(static_cast<std::uint32_t>(bucket));
+                };
+                // Candidate k from the quotients, one wider on each side for their rounding;
+                // the exact test decides.
+                const auto first = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::floor(q) - 1.0, 1.0, double(levelCount) + 1.0)); };
+                const auto last = [&](double q) { return static_cast<std::uint32_t>(std::clamp(std::ceil(q) + 1.0, 0.0, double(levelCount))); };
+                for (std::uint32_t k = first(lo / step), end = last(hi / step); k <= end; ++k) {
+                    const double level = step * static_cast<double>(k);
+                    if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1));
+                }
+                for (std::uint32_t k = first(-hi / step), end = last(-lo / step); k <= end; ++k) {
+                    const double level = -(step * static_cast<double>(k));
+                    if (lo < level && level <= hi) visit(2 * static_cast<std::size_t>(k - 1) + 1);
                 }
             }
         }
+        for (std::size_t b = 1; b < levelStarts.size(); ++b) levelStarts[b] += levelStarts[b - 1];
+        levelCells.resize(levelStarts.back());
+        fill.assign(levelStarts.begin(), levelStarts.end() - 1);
+        for (std::size_t c = 0; c < crossedCells.size(); ++c) levelCells[fill[crossedBuckets[c]]++] = crossedCells[c];
     }
 
     // The lines of the level with bucket index `bucket` (2·(k − 1) for +k·step, one more for −k·step).
@@ -221,41 +223,70 @@ private:
         fb = values[node(i2, j2)];
     }
 
-    // The point of the edge where Ψ = level, solved by regula falsi with the Illinois halving,
-    // which keeps the bracket on both sides and converges superlinearly: a smooth Ψ needs about
-    // eight evaluations, and 24 is the most. Only the first refinedCrossings crossings of a call are
-    // solved; beyond them, where a grid far too coarse for the wavelength is crossed everywhere,
-    // the linear interpolation of the end values stands, which bounds the work of every call.
-    Vec2 crossing(std::uint32_t edge, double level) noexcept {
-        Vec2 a, b;
-        double fa, fb;
-        edgeEnds(edge, a, b, fa, fb);
-        double s0 = 0.0, s1 = 1.0, h0 = fa - level, h1 = fb - level;
-        if (h0 == 0.0) return a;
-        if (h1 == 0.0) return b;
-        const Vec2 d = b - a;
-        double s = (s0 * h1 - s1 * h0) / (h1 - h0);
-        if (refineBudget == 0) return a + d * s;
-        --refineBudget;
-        int lastKept = 0;
-        for (int k = 0; k < 24; ++k) {
-            s = (s0 * h1 - s1 * h0) / (h1 - h0);
-            if (!(s > s0 && s < s1)) s = 0.5 * (s0 + s1);
-            const double h = field.streamFunction(a + d * s, t) - level;
-            if (h == 0.0 || s1 - s0 <= 1e-14) break;
-            if ((h > 0.0) == (h1 > 0.0)) {
-                s1 = s;
-                h1 = h;
-                if (lastKept == 1) h0 *= 0.5;
-                lastKept = 1;
-            } else {
-                s0 = s;
-                h0 = h;
-                if (lastKept == -1) h1 *= 0.5;
-                lastKept = -1;
+    // The points of the edges where Ψ = level, for every edge of `edges` in order, into `points`:
+    // regula falsi with the Illinois halving, which keeps the bracket on both sides and converges
+    // superlinearly: a smooth Ψ needs about eight evaluations, and 24 is the most. Only the first
+    // refinedCrossings crossings of a call are solved; beyond them, where a grid far too coarse for
+    // the wavelength is crossed everywhere, the linear interpolation of the end values stands,
+    // which bounds the work of every call. The crossings being solved advance together, one
+    // evaluation each per round, so that each round's Ψ values come from one batch.
+    void crossings(const std::vector<std::uint32_t>& edges, double level, std::vector<Vec2>& points) {
+        points.resize(edges.size());
+        solving.clear();
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            Vec2 a, b;
+            double fa, fb;
+            edgeEnds(edges[k], a, b, fa, fb);
+            Solve q{a, b - a, 0.0, 1.0, fa - level, fb - level, 0.0, 0, k};
+            if (q.h0 == 0.0) {
+                points[k] = a;
+                continue;
             }
+            if (q.h1 == 0.0) {
+                points[k] = b;
+                continue;
+            }
+            q.s = (q.s0 * q.h1 - q.s1 * q.h0) / (q.h1 - q.h0);
+            if (refineBudget == 0) {
+                points[k] = a + q.d * q.s;
+                continue;
+            }
+            --refineBudget;
+            solving.push_back(q);
         }
-        return a + d * s;
+        for (int round = 0; round < 24 && !solving.empty(); ++round) {
+            probes.resize(solving.size());
+            probeValues.resize(solving.size());
+            for (std::size_t k = 0; k < solving.size(); ++k) {
+                Solve& q = solving[k];
+                q.s = (q.s0 * q.h1 - q.s1 * q.h0) / (q.h1 - q.h0);
+                if (!(q.s > q.s0 && q.s < q.s1)) q.s = 0.5 * (q.s0 + q.s1);
+                probes[k] = q.a + q.d * q.s;
+            }
+            psi.evaluate(probes, probeValues);
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < solving.size(); ++k) {
+                Solve& q = solving[k];
+                const double h = probeValues[k] - level;
+                if (h == 0.0 || q.s1 - q.s0 <= 1e-14 || round == 23) {
+                    points[q.slot] = q.a + q.d * q.s;
+                    continue;
+                }
+                if ((h > 0.0) == (q.h1 > 0.0)) {
+                    q.s1 = q.s;
+                    q.h1 = h;
+                    if (q.lastKept == 1) q.h0 *= 0.5;
+                    q.lastKept = 1;
+                } else {
+                    q.s0 = q.s;
+                    q.h0 = h;
+                    if (q.lastKept == -1) q.h1 *= 0.5;
+                    q.lastKept = -1;
+                }
+                solving[kept++] = q;
+            }
+            solving.resize(kept);
+        }
     }
 
     // The segment through `edge` other than `from`, or none.
@@ -281,9 +312,13 @@ private:
         }
     }
 
+    // Chains the level's segments into lines of edges, then solves all their crossings at once
+    // and adds the lines in the order they were chained.
     void chain(double level, FieldLines& out) {
         std::vector<std::uint32_t>& forward = forwardEdges;
         std::vector<std::uint32_t>& backward = backwardEdges;
+        lineEdges.clear();
+        lineEnds.clear();
         for (std::uint32_t k = 0; k < segments.size(); ++k) {
             if (segments[k].used) continue;
             segments[k].used = true;
@@ -291,26 +326,46 @@ private:
             backward.clear();
             const bool closed = walk(k, 1, forward);
             if (!closed) walk(k, 0, backward);
-            for (auto e = backward.rbegin(); e != backward.rend(); ++e) out.add(crossing(*e, level));
+            lineEdges.insert(lineEdges.end(), backward.rbegin(), backward.rend());
             // A closed walk ends on the first edge again, which closes the line.
-            out.add(crossing(segments[k].edge[0], level));
-            out.add(crossing(segments[k].edge[1], level));
-            for (const std::uint32_t e : forward) out.add(crossing(e, level));
+            lineEdges.push_back(segments[k].edge[0]);
+            lineEdges.push_back(segments[k].edge[1]);
+            lineEdges.insert(lineEdges.end(), forward.begin(), forward.end());
+            lineEnds.push_back(lineEdges.size());
+        }
+        crossings(lineEdges, level, linePoints);
+        std::size_t begin = 0;
+        for (const std::size_t end : lineEnds) {
+            for (std::size_t k = begin; k < end; ++k) out.add(linePoints[k]);
             out.endLine();
+            begin = end;
         }
     }
 
-    const CompleteDipoleField& field;
-    const double t;
+    // A crossing being solved: the edge from a along d, the bracket [s0, s1] with Ψ − level h0
+    // and h1 at its ends, the last point tried, which end the last step kept, and where the
+    // point goes among the level's crossings.
+    struct Solve {
+        Vec2 a, d;
+        double s0, s1, h0, h1, s;
+        int lastKept;
+        std::size_t slot;
+    };
+
+    StreamFunctionBatch psi;
     const PlaneGrid grid;
     const std::uint32_t columns, rows;
     const std::size_t horizontalCount;
     std::vector<double> values;
     std::vector<EdgeSlot> edgeSegments;
     std::vector<Segment> segments;
-    std::vector<std::uint32_t> forwardEdges, backwardEdges;
+    std::vector<std::uint32_t> forwardEdges, backwardEdges, lineEdges;
+    std::vector<std::size_t> lineEnds;
+    std::vector<Vec2> linePoints, probes;
+    std::vector<double> probeValues;
+    std::vector<Solve> solving;
     std::vector<std::size_t> levelStarts, fill;
-    std::vector<std::uint32_t> levelCells;
+    std::vector<std::uint32_t> levelCells, crossedCells, crossedBuckets;
     std::uint64_t refineBudget = refinedCrossings;
 };
 

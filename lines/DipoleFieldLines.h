@@ -21,7 +21,8 @@ struct DipoleFieldLineOptions {
 
 inline constexpr std::uint32_t maxDipoleLevelCount = 1024;
 // Grid nodes and cells × levels at most: the scratch memory is a few tens of bytes per node and
-// the work one cell visit per level, so neither can grow without bound.
+// twelve per cell a level crosses, and the work one cell visit per level, so neither can grow
+// without bound.
 inline constexpr std::uint64_t maxDipoleGridNodes = std::uint64_t{1} << 19;
 // The cell bound counts each level twice, once per sign: (columns − 1)·(rows − 1)·2·levelCount.
 inline constexpr std::uint64_t maxDipoleCellLevels = std::uint64_t{1} << 21;

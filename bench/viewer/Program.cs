@@ -7,6 +7,10 @@ using Microsoft.Playwright;
 // Frames per second while the page plays, in Debian's headless chromium against the viewer
 // running in this process, and each frame's time split into the server's computation, the
 // transfer (the round trip less the computation) and the page's drawing.
+if (args is ["compute", .. var rest])
+{
+    return FieldViewer.Bench.ComputeTimes.Run(rest);
+}
 var seconds = args.Length > 0 ? double.Parse(args[0], CultureInfo.InvariantCulture) : 10;
 var output = args.Length > 1 ? args[1] : null;
 // VIEWER_BENCH_ONLY=memory skips the browser's scenarios and measures the server's memory alone.

@@ -24,16 +24,20 @@ internal sealed class PolylineCuller(double halfWidth, double tolerance)
         var n = line.Length / 2;
         var open = false;
         double lastX = 0, lastZ = 0;
+        // Whether the segments before and after point i cross the square: each segment tested once.
+        var before = false;
         for (var i = 0; i < n; i++)
         {
-            var seen = (i > 0 && Crosses(line, i - 1, i)) || (i + 1 < n && Crosses(line, i, i + 1)) || (n == 1 && Inside(line, 0));
+            var after = i + 1 < n && Crosses(line, i, i + 1);
+            var seen = before || after || (n == 1 && Inside(line, 0));
+            before = after;
             if (!seen)
             {
                 open = false;
                 continue;
             }
             double x = line[2 * i], z = line[2 * i + 1];
-            var endOfPiece = i + 1 >= n || !Crosses(line, i, i + 1);
+            var endOfPiece = !after;
             if (!open)
             {
                 starts.Add(points.Count / 2);

@@ -31,6 +31,19 @@ internal sealed class ViewerSession : IDisposable
     private CompleteDipoleField? complete_;
     private RetardedChargeField? retarded_;
     private FieldLines? lines_;
+    private FieldLines? chargeLineStore_;
+    // The parts of a frame that need nothing from one another, each started on the thread pool
+    // at the frame's start and waited for where its result is used: a waiting thread runs a part
+    // not yet started itself, so a busy pool makes the frame sequential, never stuck.
+    private Task mapPart_ = Task.CompletedTask;
+    private Task dipoleLinesPart_ = Task.CompletedTask;
+    private Task chargePart_ = Task.CompletedTask;
+    // The ring's radial amplitudes, kept while the wave, the plane and the ring stay the same
+    // (they do not depend on t), and the intensity pattern, which depends on nothing.
+    private PointF[] xyElectric_ = [];
+    private PointF[] xyElectricOrigins_ = [];
+    private (double Frequency, double Speed, double Height) xyElectricKey_;
+    private PointF[]? pattern_;
     private (double Frequency, double Speed) dipoleGridKey_;
     private (double Frequency, double Speed) completeKey_;
     private (double Q, double A, double W, double C) retardedKey_;
@@ -80,6 +93,7 @@ internal sealed class ViewerSession : IDisposable
         w.Begin();
         try
         {
+            StartParts(s);
             var dipole = WriteDipole(s, w);
             var charge = WriteCharge(s, w, out var chargeFinite);
             var probe = Probe(s);
@@ -100,7 +114,9 @@ internal sealed class ViewerSession : IDisposable
         }
         finally
         {
-            // The writer has copied every array in.
+            // Whatever was thrown, no part may still write into the scratch arrays when they go
+            // back; the writer has copied every array in.
+            WaitQuietly(mapPart_, dipoleLinesPart_, chargePart_);
             ReturnScratch();
         }
     }
@@ -202,53 +218,29 @@ internal sealed class ViewerSession : IDisposable
         // point query at each origin point of the ring.
         var xyOrigins = api_.XYPlaneGetAmplitudesOriginPoints();
         var xyElectricList = api_.XYPlaneGetElectricAmplitudes(out var xyElectricMaximum);
-        var xyElectric = new PointF[xyOrigins.Length];
-        for (var i = 0; i < xyOrigins.Length; i++)
-        {
-            xyElectric[i] = api_.XYPlaneGetElectricAmplitude(xyOrigins[i].X, xyOrigins[i].Y, s.PlaneHeight);
-        }
+        var xyElectric = RingElectric(s, xyOrigins);
         w.Add(FrameArrays.XyOrigins, xyOrigins);
         w.Add(FrameArrays.XyElectric, xyElectric);
         w.Add(FrameArrays.XyElectricList, xyElectricList);
         w.Add(FrameArrays.XyMagnetic, api_.XYPlaneGetMagneticAmplitudes());
-        w.Add(FrameArrays.Pattern, api_.PlotIntensity(ViewSettings.PatternPoints));
+        w.Add(FrameArrays.Pattern, pattern_ ??= api_.PlotIntensity(ViewSettings.PatternPoints));
 
         var n = (int)s.MapSize;
         var spacing = 2 * s.Extent / n;
-        var grid = new PlaneGrid(-s.Extent + spacing / 2, -s.Extent + spacing / 2, spacing, spacing, s.MapSize, s.MapSize);
-        BufferPool<float>.Grow(ref map_, n * n);
-        if (s.Complete)
-        {
-            FieldMapSampler.Fill(Complete(s), s.Time, grid, map_);
-        }
-        else
-        {
-            FieldMapSampler.Fill(DipoleGrid(s), s.Time, grid, map_);
-        }
+        mapPart_.GetAwaiter().GetResult();
         w.Add(FrameArrays.FieldMap, map_, n * n);
 
-        // The complete field's electric field lines over the visible square: level lines of its
-        // stream function, n to a loop far out (ω·p0/(c·n) with p0 = 1), and a step never so fine
-        // that the levels run out before the disk about the dipole, where |Ψ| reaches about 1/r.
         var contour = DipoleContourGrid(s);
         var sourceRadius = s.Extent / 32;
         var levelStep = DipoleLevelStep(s, sourceRadius);
-        // Where a wavelength is shorter than two cells the samples cannot follow the wave: the
-        // views warn, and the contouring, whose lines would be noise by the ten thousand, is
-        // skipped, which also bounds the frame's work.
         var wavelength = TwoPi * s.WaveSpeed / s.WaveFrequency;
         var aliasedMap = wavelength < 2 * spacing;
-        var aliasedLines = wavelength < 2 * contour.SpacingX;
-        dipoleLines_.Clear();
-        if (s.Complete && !aliasedLines)
-        {
-            Complete(s).CalculateFieldLines(s.Time, contour, levelStep, ViewSettings.FieldLineLevels, sourceRadius, Lines());
-            dipoleLines_.Read(lines_!, culler);
-        }
+        var aliasedLines = DipoleLinesAliased(s);
+        dipoleLinesPart_.GetAwaiter().GetResult();
         if (s.Complete)
         {
             dipoleLines_.AddTo(w, FrameArrays.DipoleLines, FrameArrays.DipoleLinesStarts);
-            WriteDirectionMarks(s, w);
+            w.Add(FrameArrays.DipoleLineMarks, marks_);
         }
 
         // The arrow scale. On the phase surface the amplitude at a quarter of the half-width across
@@ -328,10 +320,9 @@ internal sealed class ViewerSession : IDisposable
 
     /// <summary>Direction marks along the complete field's lines: every so far along each piece,
     /// the line's tangent turned the way the electric field there points.</summary>
-    private void WriteDirectionMarks(ViewSettings s, FrameWriter w)
+    private void FindDirectionMarks(ViewSettings s, CompleteDipoleField field)
     {
         marks_.Clear();
-        var field = Complete(s);
         var spacing = 2 * s.Extent / MarksAcross;
         var points = dipoleLines_.Points;
         var starts = dipoleLines_.Starts;
@@ -364,10 +355,9 @@ internal sealed class ViewerSession : IDisposable
                 marks_.Add((float)(sign * dz));
             }
         }
-        w.Add(FrameArrays.DipoleLineMarks, marks_);
     }
 
-    private ChargeHeader WriteCharge(ViewSettings s, FrameWriter w, out bool finite)
+    private void MakeChargeModels(ViewSettings s)
     {
         var key = (s.Charge, s.ChargeAmplitude, s.ChargeFrequency);
         if (charge_ is null || projected_ is null || chargeKey_ != key)
@@ -380,8 +370,12 @@ internal sealed class ViewerSession : IDisposable
             projected_ = new ProjectedFieldsWrapper(s.Charge, s.ChargeAmplitude, s.ChargeFrequency, 0.0, 0.0);
             chargeKey_ = key;
         }
-        var field = charge_;
-        var view = projected_;
+    }
+
+    private ChargeHeader WriteCharge(ViewSettings s, FrameWriter w, out bool finite)
+    {
+        var field = charge_!;
+        var view = projected_!;
         var t = s.Time;
         var period = TwoPi / s.ChargeFrequency;
 
@@ -417,35 +411,12 @@ internal sealed class ViewerSession : IDisposable
         }
 
         var n = (int)s.GridCells;
-        var extent = 1.6 * Math.Max(s.ChargeAmplitude, 1.0);
+        var extent = ChargeExtent(s);
         var cell = 2 * extent / n;
-        BufferPool<float>.Grow(ref grid_, 2 * n * n);
-        BufferPool<float>.Grow(ref gridPoints_, 2 * n * n);
-        // Cell centres: with an even count none lies on the z axis, where the charge passes. The
-        // field at all of them comes from one batch call, instantaneous or exact.
-        var centres = ChargeCellGrid(extent, cell, s.GridCells);
-        var index = 0;
-        for (var j = 0; j < n; j++)
-        {
-            for (var i = 0; i < n; i++, index += 2)
-            {
-                gridPoints_[index] = (float)(centres.OriginX + i * centres.SpacingX);
-                gridPoints_[index + 1] = (float)(centres.OriginY + j * centres.SpacingY);
-            }
-        }
-        chargeLines_.Clear();
+        chargePart_.GetAwaiter().GetResult();
         if (s.Complete)
         {
-            FieldMapSampler.Fill(Retarded(s), t, centres, grid_.AsSpan(0, 2 * n * n));
-            var half = ChargeView(extent);
-            Retarded(s).CalculateFieldLines(t, -half, -half, half, half, s.ChargeLines, ChargeSeedRadius(extent), Lines(),
-                ViewSettings.FieldLineTolerance, ViewSettings.FieldLineSteps);
-            chargeLines_.Read(lines_!, PolylineCuller.ForPlot(half, PlotPixels));
             chargeLines_.AddTo(w, FrameArrays.ChargeLines, FrameArrays.ChargeLinesStarts);
-        }
-        else
-        {
-            FieldMapSampler.Fill(field, t, centres, grid_.AsSpan(0, 2 * n * n));
         }
         w.Add(FrameArrays.ChargeGridPoints, gridPoints_, 2 * n * n);
         w.Add(FrameArrays.ChargeGrid, grid_, 2 * n * n);
@@ -546,6 +517,146 @@ internal sealed class ViewerSession : IDisposable
 
     private static double Length(PointF p) => Math.Sqrt((double)p.X * p.X + (double)p.Y * p.Y);
 
+    /// <summary>Makes every model the frame's parts use (on this thread: the parts only read
+    /// them), sizes their buffers and starts the parts.</summary>
+    private void StartParts(ViewSettings s)
+    {
+        var n = (int)s.MapSize;
+        BufferPool<float>.Grow(ref map_, n * n);
+        var cells = 2 * (int)s.GridCells * (int)s.GridCells;
+        BufferPool<float>.Grow(ref grid_, cells);
+        BufferPool<float>.Grow(ref gridPoints_, cells);
+        MakeChargeModels(s);
+        if (s.Complete)
+        {
+            var complete = Complete(s);
+            var retarded = Retarded(s);
+            Lines();
+            chargeLineStore_ ??= new FieldLines();
+            mapPart_ = Task.Run(() => FieldMapSampler.Fill(complete, s.Time, MapGrid(s), map_));
+            dipoleLinesPart_ = Task.Run(() => ContourDipoleLines(s, complete));
+            chargePart_ = Task.Run(() => ChargeGeometry(s, retarded));
+        }
+        else
+        {
+            // The instantaneous charge grid takes microseconds, and a small map well under a
+            // millisecond: less than handing them to another thread and waiting for it.
+            var dipole = DipoleGrid(s);
+            var map = MapGrid(s);
+            if (map.PointCount >= FieldMapSampler.SharedFrom)
+            {
+                mapPart_ = Task.Run(() => FieldMapSampler.Fill(dipole, s.Time, map, map_));
+            }
+            else
+            {
+                FieldMapSampler.Fill(dipole, s.Time, map, map_);
+                mapPart_ = Task.CompletedTask;
+            }
+            dipoleLinesPart_ = Task.CompletedTask;
+            ChargeGeometry(s, charge_!);
+            chargePart_ = Task.CompletedTask;
+        }
+    }
+
+    // The complete field's electric field lines over the visible square: level lines of its
+    // stream function, n to a loop far out (ω·p0/(c·n) with p0 = 1), and a step never so fine
+    // that the levels run out before the disk about the dipole, where |Ψ| reaches about 1/r.
+    // Where a wavelength is shorter than two cells the samples cannot follow the wave: the views
+    // warn, and the contouring, whose lines would be noise by the ten thousand, is skipped, which
+    // also bounds the frame's work.
+    private void ContourDipoleLines(ViewSettings s, CompleteDipoleField complete)
+    {
+        dipoleLines_.Clear();
+        marks_.Clear();
+        if (DipoleLinesAliased(s))
+        {
+            return;
+        }
+        var sourceRadius = s.Extent / 32;
+        complete.CalculateFieldLines(s.Time, DipoleContourGrid(s), DipoleLevelStep(s, sourceRadius), ViewSettings.FieldLineLevels, sourceRadius, lines_!);
+        dipoleLines_.Read(lines_!, PolylineCuller.ForPlot(s.Extent, PlotPixels));
+        FindDirectionMarks(s, complete);
+    }
+
+    // The charge's cell centres, and the field at them from one batch call, instantaneous or
+    // exact; with the exact field also its traced lines. With an even count no centre lies on the
+    // z axis, where the charge passes.
+    private void ChargeGeometry(ViewSettings s, ChargeField charge) => ChargeGrid(s, (centres, values) => FieldMapSampler.Fill(charge, s.Time, centres, values));
+
+    private void ChargeGeometry(ViewSettings s, RetardedChargeField retarded)
+    {
+        ChargeGrid(s, (centres, values) => FieldMapSampler.Fill(retarded, s.Time, centres, values));
+        var extent = ChargeExtent(s);
+        var half = ChargeView(extent);
+        retarded.CalculateFieldLines(s.Time, -half, -half, half, half, s.ChargeLines, ChargeSeedRadius(extent), chargeLineStore_!,
+            ViewSettings.FieldLineTolerance, ViewSettings.FieldLineSteps);
+        chargeLines_.Read(chargeLineStore_!, PolylineCuller.ForPlot(half, PlotPixels));
+    }
+
+    private delegate void GridFill(PlaneGrid centres, Span<float> values);
+
+    private void ChargeGrid(ViewSettings s, GridFill fill)
+    {
+        var n = (int)s.GridCells;
+        var extent = ChargeExtent(s);
+        var centres = ChargeCellGrid(extent, 2 * extent / n, s.GridCells);
+        var index = 0;
+        for (var j = 0; j < n; j++)
+        {
+            for (var i = 0; i < n; i++, index += 2)
+            {
+                gridPoints_[index] = (float)(centres.OriginX + i * centres.SpacingX);
+                gridPoints_[index + 1] = (float)(centres.OriginY + j * centres.SpacingY);
+            }
+        }
+        chargeLines_.Clear();
+        fill(centres, grid_.AsSpan(0, 2 * n * n));
+    }
+
+    /// <summary>The ring's radial electric amplitudes at its origin points, from the point query,
+    /// or the last frame's when nothing they depend on changed.</summary>
+    private PointF[] RingElectric(ViewSettings s, PointF[] origins)
+    {
+        var key = (s.WaveFrequency, s.WaveSpeed, s.PlaneHeight);
+        if (key == xyElectricKey_ && origins.AsSpan().SequenceEqual(xyElectricOrigins_))
+        {
+            return xyElectric_;
+        }
+        var electric = new PointF[origins.Length];
+        for (var i = 0; i < origins.Length; i++)
+        {
+            electric[i] = api_.XYPlaneGetElectricAmplitude(origins[i].X, origins[i].Y, s.PlaneHeight);
+        }
+        (xyElectric_, xyElectricOrigins_, xyElectricKey_) = (electric, origins, key);
+        return electric;
+    }
+
+    private static void WaitQuietly(params Task[] parts)
+    {
+        foreach (var part in parts)
+        {
+            try
+            {
+                part.Wait();
+            }
+            catch (AggregateException)
+            {
+                // Rethrown where the part's result is used.
+            }
+        }
+    }
+
+    /// <summary>The map's cells: centres of an n × n division of the visible square.</summary>
+    internal static PlaneGrid MapGrid(ViewSettings s)
+    {
+        var spacing = 2 * s.Extent / s.MapSize;
+        return new PlaneGrid(-s.Extent + spacing / 2, -s.Extent + spacing / 2, spacing, spacing, s.MapSize, s.MapSize);
+    }
+
+    private static bool DipoleLinesAliased(ViewSettings s) => TwoPi * s.WaveSpeed / s.WaveFrequency < 2 * DipoleContourGrid(s).SpacingX;
+
+    private static double ChargeExtent(ViewSettings s) => 1.6 * Math.Max(s.ChargeAmplitude, 1.0);
+
     /// <summary>The contouring grid of the dipole's field lines: the visible square, corners included.</summary>
     internal static PlaneGrid DipoleContourGrid(ViewSettings s)
     {
@@ -604,6 +715,7 @@ internal sealed class ViewerSession : IDisposable
         complete_?.Dispose();
         retarded_?.Dispose();
         lines_?.Dispose();
+        chargeLineStore_?.Dispose();
         // The session's worker has ended: its last frame has gone.
         FrameSent();
         surface_.Return();

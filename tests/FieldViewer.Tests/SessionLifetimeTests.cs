@@ -20,12 +20,12 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
             // A new wave replaces the grid model.
             Assert.True((await client.AskAsync(new { omega = 2 })).Binary);
             Assert.Equal(before + 4, NativeObjects.Live);
-            // The complete field adds its dipole, the exact charge field and one list of field lines,
-            // and new settings replace them.
+            // The complete field adds its dipole, the exact charge field and a list of field lines for
+            // each (they are computed side by side), and new settings replace them.
             Assert.True((await client.AskAsync(new { model = "complete", t = 2 })).Binary);
-            Assert.Equal(before + 7, NativeObjects.Live);
+            Assert.Equal(before + 8, NativeObjects.Live);
             Assert.True((await client.AskAsync(new { model = "complete", omega = 3, q = 2, chargeC = 3 })).Binary);
-            Assert.Equal(before + 7, NativeObjects.Live);
+            Assert.Equal(before + 8, NativeObjects.Live);
         }
         Assert.Equal(before, server.SettledLiveCount(before));
     }
@@ -36,8 +36,9 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         var before = server.SettledLiveCount(NativeObjects.Live);
         await using var client = await FrameClient.ConnectAsync(server.Socket);
         Assert.True((await client.AskAsync(new { t = 2, model = "complete" })).Binary);
-        // The complete field's three beside the facade and the charge's two; no radiation map was drawn.
-        Assert.Equal(before + 6, NativeObjects.Live);
+        // The complete field's four (its two models and their two lists of lines) beside the facade
+        // and the charge's two; no radiation map was drawn.
+        Assert.Equal(before + 7, NativeObjects.Live);
         // The fixture's idle timeout is six seconds.
         Assert.Equal(before, server.SettledLiveCount(before));
         await Assert.ThrowsAnyAsync<Exception>(client.ReceiveAsync);
