@@ -45,10 +45,4 @@ FieldTerms CompleteDipoleField::magneticFieldTerms(Vec3 pos, double t) const noe
     return {Vec3{}, Vec3{(-y) * k, x * k, k * 0.0}, radiation.magneticFieldAmplitude(pos) * q.phaseCosine};
 }
 
-double CompleteDipoleField::streamFunction(Vec2 pos, double t) const noexcept {
-    const double x = pos[0];
-    const Retarded q = retarded(Vec3{x, 0.0, pos[1]}, t);
-    return ((x * x) / q.r2) * (q.moment / q.r + q.momentRate / waveData().speed);
-}
-
 }  // namespace Velora

@@ -118,7 +118,21 @@ public:
     // sin²θ = x²/r²: E_r = ∂Ψ/∂θ/(r²·sinθ) and E_θ = −∂Ψ/∂r/(r·sinθ), so E·∇Ψ = 0 and the level
     // lines of Ψ are the electric field lines. Ψ is 0 on the axis, grows as 1/r at the dipole and
     // stays within ω·|p0|/c·(1 + c/(ω·r)) everywhere.
-    double streamFunction(Vec2 pos, double t) const noexcept;
+    double streamFunction(Vec2 pos, double t) const noexcept {
+        return streamFunctionFor(pos, Math::sincos(phase(Vec3{pos[0], 0.0, pos[1]}, t)));
+    }
+
+    // Ψ at the XZ point pos given the sine and cosine of phase there: what streamFunction computes
+    // after them, so that a batch takes the sines and cosines of many points in one array call.
+    double streamFunctionFor(Vec2 pos, Math::SinCos phase) const noexcept {
+        const WaveData& w = waveData();
+        const double x = pos[0], y = 0.0, z = pos[1];
+        const double r2 = (z * z + y * y) + x * x;
+        const double r = std::sqrt(r2);
+        const double moment = w.amplitudeDipoleMoment * phase.cos;
+        const double momentRate = -(w.circularFrequency * w.amplitudeDipoleMoment) * phase.sin;
+        return ((x * x) / r2) * (moment / r + momentRate / w.speed);
+    }
 
 private:
     // p(t_r)/r⁵·…: the shared factors of one point, formed once.
