@@ -10,18 +10,36 @@ namespace Velora::GridKernels {
 namespace {
 
 // The copies for the target the library runs now, which a test may force.
-const KernelTable& active() noexcept {
+template <class Table>
+const Table& active(const Table& baseline, [[maybe_unused]] const Table& avx2,
+                    [[maybe_unused]] const Table& avx512) noexcept {
 #if defined(VELORA_GRID_KERNELS_WIDE)
     switch (Math::activeSimdTarget()) {
         case Math::SimdTarget::avx512:
-            return avx512Kernels;
+            return avx512;
         case Math::SimdTarget::avx2:
-            return avx2Kernels;
+            return avx2;
         default:
             break;
     }
 #endif
+    return baseline;
+}
+
+const KernelTable& active() noexcept {
+#if defined(VELORA_GRID_KERNELS_WIDE)
+    return active(baselineKernels, avx2Kernels, avx512Kernels);
+#else
     return baselineKernels;
+#endif
+}
+
+const CompleteKernelTable& activeComplete() noexcept {
+#if defined(VELORA_GRID_KERNELS_WIDE)
+    return active(baselineCompleteKernels, avx2CompleteKernels, avx512CompleteKernels);
+#else
+    return baselineCompleteKernels;
+#endif
 }
 
 // The narrowest component set a kernel is compiled for that holds every selected component.
@@ -46,7 +64,7 @@ void intensityRun(const EMField& field, const GridRun& run, RunValues<1>& out) n
 
 void completeDipoleRun(const CompleteDipoleField& field, bool electric, double t, const ComponentSelection& selection,
                        const GridRun& run, RunValues<3>& out) noexcept {
-    active().completeDipole(field, electric, t, computedComponents(selection), run, out);
+    activeComplete().completeDipole(field, electric, t, computedComponents(selection), run, out);
 }
 
 }  // namespace Velora::GridKernels

@@ -1,4 +1,4 @@
-// The grid run kernels compiled for AVX2, run only where the processor has it.
+// The radiation terms' grid run kernels compiled for AVX2, run only where the processor has it.
 #include <array>
 #include <cstdint>
 
@@ -16,7 +16,7 @@ namespace avx2 {
 }  // namespace avx2
 VELORA_SIMD_REGION_END
 
-const KernelTable avx2Kernels{avx2::dipoleRun, avx2::intensityRun, avx2::completeDipoleRun};
+const KernelTable avx2Kernels{avx2::dipoleRun, avx2::intensityRun};
 
 }  // namespace Velora::GridKernels
 #endif

@@ -1,4 +1,4 @@
-// The grid run kernels compiled for AVX-512, run only where the processor has it.
+// The radiation terms' grid run kernels compiled for AVX-512, run only where the processor has it.
 #include <array>
 #include <cstdint>
 
@@ -16,7 +16,7 @@ namespace avx512 {
 }  // namespace avx512
 VELORA_SIMD_REGION_END
 
-const KernelTable avx512Kernels{avx512::dipoleRun, avx512::intensityRun, avx512::completeDipoleRun};
+const KernelTable avx512Kernels{avx512::dipoleRun, avx512::intensityRun};
 
 }  // namespace Velora::GridKernels
 #endif

@@ -1,4 +1,4 @@
-// The grid run kernels compiled for the baseline: scalar code, SSE2 on x86-64, NEON on arm64.
+// The radiation terms' grid run kernels compiled for the baseline: scalar code, SSE2 on x86-64, NEON on arm64.
 #include <array>
 #include <cstdint>
 
@@ -12,6 +12,6 @@ namespace baseline {
 #include "grids/GridKernels.inc"
 }  // namespace baseline
 
-const KernelTable baselineKernels{baseline::dipoleRun, baseline::intensityRun, baseline::completeDipoleRun};
+const KernelTable baselineKernels{baseline::dipoleRun, baseline::intensityRun};
 
 }  // namespace Velora::GridKernels
