@@ -1,6 +1,6 @@
 #pragma once
 
-// Division, square root, negation and blend of four AVX lanes, each the IEEE operation of
+// Division, square root and negation of four AVX lanes, each the IEEE operation of
 // math/ScalarLaneOps.h. Include only in code compiled for AVX2.
 #include <immintrin.h>
 
@@ -11,7 +11,5 @@ namespace Math::Lanes {
 inline Avx2Lanes operator/(Avx2Lanes a, Avx2Lanes b) { return _mm256_div_pd(a.v, b.v); }
 inline Avx2Lanes operator-(Avx2Lanes a) { return _mm256_xor_pd(a.v, _mm256_set1_pd(-0.0)); }
 inline Avx2Lanes sqrtOf(Avx2Lanes a) { return _mm256_sqrt_pd(a.v); }
-// A mask lane is all ones or all zeros, so its sign bit, which vblendvpd reads, decides alike.
-inline Avx2Lanes blend(Avx2Mask m, Avx2Lanes a, Avx2Lanes b) { return _mm256_blendv_pd(b.v, a.v, m.m); }
 
 }  // namespace Math::Lanes

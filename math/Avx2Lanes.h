@@ -34,9 +34,8 @@ struct Avx2Lanes {
     friend Avx2Lanes binadeOf(Avx2Lanes a) {
         return _mm256_and_pd(a.v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7ff0000000000000)));
     }
-    friend Avx2Lanes select(Avx2Mask m, Avx2Lanes a, Avx2Lanes b) {
-        return _mm256_or_pd(_mm256_and_pd(m.m, a.v), _mm256_andnot_pd(m.m, b.v));
-    }
+    // A mask lane is all ones or all zeros, so its sign bit, which vblendvpd reads, decides alike.
+    friend Avx2Lanes select(Avx2Mask m, Avx2Lanes a, Avx2Lanes b) { return _mm256_blendv_pd(b.v, a.v, m.m); }
     friend Avx2Lanes xorSign(Avx2Lanes a, Avx2Lanes sign) {
         return _mm256_xor_pd(a.v, _mm256_and_pd(sign.v, _mm256_set1_pd(-0.0)));
     }

@@ -12,12 +12,12 @@ namespace Math::Lanes {
 
 template <class L>
 inline L maxOf(L a, L b) {
-    return blend(a < b, b, a);
+    return select(a < b, b, a);
 }
 
 template <class L>
 inline L clampOf(L v, L lo, L hi) {
-    return blend(v < lo, lo, blend(hi < v, hi, v));
+    return select(v < lo, lo, select(hi < v, hi, v));
 }
 
 // Neither infinite nor NaN.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Division, square root, negation and blend of two NEON lanes, each the IEEE operation of
+// Division, square root and negation of two NEON lanes, each the IEEE operation of
 // math/ScalarLaneOps.h. Include only in arm64 builds.
 #include <arm_neon.h>
 
@@ -11,6 +11,5 @@ namespace Math::Lanes {
 inline NeonLanes operator/(NeonLanes a, NeonLanes b) { return vdivq_f64(a.v, b.v); }
 inline NeonLanes operator-(NeonLanes a) { return vnegq_f64(a.v); }
 inline NeonLanes sqrtOf(NeonLanes a) { return vsqrtq_f64(a.v); }
-inline NeonLanes blend(NeonMask m, NeonLanes a, NeonLanes b) { return select(m, a, b); }
 
 }  // namespace Math::Lanes

@@ -15,12 +15,9 @@ using ScalarMask = bool;
 inline double absOf(double v) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63)); }
 // 2^e for v in ±[2^e, 2^(e+1)): v with its sign and significand bits cleared.
 inline double binadeOf(double v) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & 0x7ff0000000000000u); }
-// Selections by bit masks, not branches: the quadrant and the choice of sin r or cos r change from
-// one argument to the next, which a branch predictor would miss half the time.
-inline double select(bool m, double a, double b) {
-    const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(m);
-    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
-}
+// The plain choice: for one double, a point query's well-predicted branches (or a conditional move)
+// cost less than a selection by bit masks, which goes through the integer registers.
+inline double select(bool m, double a, double b) { return m ? a : b; }
 // v with its sign flipped where `sign` is negative.
 inline double xorSign(double v, double sign) {
     const std::uint64_t s = std::bit_cast<std::uint64_t>(sign) & (std::uint64_t{1} << 63);

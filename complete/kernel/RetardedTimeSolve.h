@@ -91,13 +91,13 @@ struct RetardedTimeSolve {
         const L d = sqrtOf(dz * dz + rho2);
         const L v = L(-(p.amplitude * p.omega)) * sinPhase;
         // n_z = dz/d; at d = 0 (the point on the path) the slope is −1 whatever n is.
-        const L slope = blend(L(0.0) < d, L(-1.0) + (dz / d) * speed.over(v), L(-1.0));
+        const L slope = select(L(0.0) < d, L(-1.0) + (dz / d) * speed.over(v), L(-1.0));
         const L g = (t - now) - speed.over(d);
         const Mask exact = g == L(0.0);
         // τ lies in [lo, hi], so it becomes the end of the same sign.
         const Mask above = L(0.0) < g;
-        lo = blend(above, now, lo);
-        hi = blend(above, hi, now);
+        lo = select(above, now, lo);
+        hi = select(above, hi, now);
         const L newton = now - g / slope;
         const L newtonStep = absOf(newton - now);
         const Mask converged = (newtonStep <= tolerance) | (hi - lo <= tolerance);
@@ -106,9 +106,9 @@ struct RetardedTimeSolve {
         // "longer than half").
         const Mask newtonInside = (lo < newton) & (newton < hi) & (L(2.0) * newtonStep <= previousStep);
         const L half = L(0.5) * (hi - lo);
-        previousStep = blend(newtonInside, newtonStep, half);
-        const L next = blend(newtonInside, newton, lo + half);
-        tau = blend(exact, now, blend(converged, clampOf(newton, lo, hi), next));
+        previousStep = select(newtonInside, newtonStep, half);
+        const L next = select(newtonInside, newton, lo + half);
+        tau = select(exact, now, select(converged, clampOf(newton, lo, hi), next));
         return exact | converged | (steps == L(stepCap));
     }
 };
