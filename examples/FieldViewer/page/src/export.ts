@@ -2,6 +2,7 @@
 import { $ } from "./dom";
 import { settings } from "./state";
 import { setPlaying } from "./play";
+import { viewPng } from "./viewWorkers";
 
 let recorder: MediaRecorder | null = null;
 
@@ -18,7 +19,9 @@ function save(blob: Blob, name: string): void {
 
 export function bindExport(): void {
   $("export-png").addEventListener("click", () => {
-    $<HTMLCanvasElement>("view-xz").toBlob((blob) => { if (blob) save(blob, `velora-xz-t${settings.t}.png`); }, "image/png");
+    const t = settings.t;
+    viewPng("view-xz").then((blob) => save(blob, `velora-xz-t${t}.png`),
+      (e: Error) => { $("message").textContent = `the PNG could not be made: ${e.message}`; });
   });
   $("record").addEventListener("click", () => {
     if (recorder) { recorder.stop(); return; }
@@ -36,5 +39,3 @@ export function bindExport(): void {
     setPlaying(true);
   });
 }
-
-document.body.dataset.frame = "0";

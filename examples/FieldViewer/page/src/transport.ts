@@ -1,5 +1,6 @@
-// The socket to the server: one request in flight at a time, each named by its id, and the
-// connection's states with their retries.
+// The socket to the server: one request in flight at a time, two during Play when an answer
+// comes too late for the next display frame, each named by its id; and the connection's states
+// with their retries.
 import type { ArrayName, Frame, FrameArrays, FrameHeader, NumArray, Refusal } from "./types";
 import { FRAME_ARRAYS } from "./generated/frame";
 import { $ } from "./dom";
@@ -10,14 +11,27 @@ import { drawSoon, drawWaiting } from "./render";
 let socket: WebSocket | null = null;
 let socketReady = false;
 let requestId = 0;
-let inFlight: { id: number; sentAt: number } | null = null;
+// The requests sent and not yet answered, oldest first; the server answers them in that order.
+const inFlight: { id: number; sentAt: number }[] = [];
+let depth = 1;          // how many may be in flight: 1, or 2 during Play (setDepth)
 let dirty = false;
 let answered = 0;       // the newest request id answered
+let lastArrival = 0;
+let latency = 0;        // a running mean of an answer's time, from its request or the answer before
 
 // Nothing asked, nothing on its way and nothing waiting to be drawn.
-viewer.idle = () => socketReady && !inFlight && !dirty && !drawWaiting();
+viewer.idle = () => socketReady && inFlight.length === 0 && !dirty && !drawWaiting();
 
-export const busy = (): boolean => inFlight !== null;
+export const busy = (): boolean => inFlight.length >= depth;
+
+// The time a request takes to be answered, in ms: from its sending, or, when it waited behind the
+// one before (which the server computes first), from that one's answer.
+export const answerTime = (): number => latency;
+
+// At most two in flight, so nothing piles up on the server, which keeps two waiting at most.
+export function setDepth(n: number): void {
+  depth = Math.min(Math.max(Math.round(n), 1), 2);
+}
 
 // The connection's states, each shown as one line: connecting, connected, full (the server
 // turned the session away: retried after a pause that grows), idle (the server ended a silent
@@ -42,7 +56,7 @@ export function connect(): void {
     const wasOpen = socketReady;
     socketReady = false;
     socket = null;
-    inFlight = null;
+    inFlight.length = 0;
     if (event.code === IDLE_CLOSE) {
       setConnection("idle", "idle: the server ended this silent session; moving the pointer or any change reconnects");
       return;
@@ -63,7 +77,7 @@ export function connect(): void {
 export function request(): void {
   if (!socket) { if (retryTimer === null) connect(); return; }
   if (!socketReady) return;
-  if (inFlight) { dirty = true; return; }
+  if (inFlight.length >= depth) { dirty = true; return; }
   dirty = false;
   const body: Record<string, unknown> = { frame: ++requestId };
   for (const [key, value] of Object.entries(settings)) {
@@ -72,21 +86,26 @@ export function request(): void {
   const probe = page.probe;
   body.probeX = probe ? probe.x : null;
   body.probeZ = probe ? probe.z : null;
-  inFlight = { id: requestId, sentAt: performance.now() };
+  inFlight.push({ id: requestId, sentAt: performance.now() });
   socket.send(JSON.stringify(body));
 }
 
-// Each answer names its request. Answers come in the order asked, one at a time; one older
-// than an answer already seen is dropped. The reasons on show are those of the newest answer:
+// Each answer names its request. Answers come in the order asked; one older than an answer
+// already seen is dropped. The reasons on show are those of the newest answer:
 // a refusal sets them and marks the views as showing the last accepted settings, a frame clears
 // them, and drawing, which may come later, leaves them alone.
 function receive(data: ArrayBuffer | string): void {
   const arrived = performance.now();
-  const sent = inFlight;
-  inFlight = null;
+  const sent = inFlight.shift() ?? null;
+  if (sent) {
+    const sample = arrived - Math.max(sent.sentAt, lastArrival);
+    latency = latency > 0 ? 0.8 * latency + 0.2 * sample : sample;
+  }
+  lastArrival = arrived;
   if (typeof data === "string") {
     const message = JSON.parse(data) as Refusal;
     const id = Number(message.frame) || (sent ? sent.id : 0);
+    forget(id);
     if (id >= answered) {
       answered = id;
       clearReasons();
@@ -113,6 +132,7 @@ function receive(data: ArrayBuffer | string): void {
       if (dirty) request();
       return;
     }
+    forget(frame.header.frame);
     if (frame.header.frame >= answered) {
       answered = frame.header.frame;
       clearReasons();
@@ -124,6 +144,11 @@ function receive(data: ArrayBuffer | string): void {
     }
   }
   if (dirty) request();
+}
+
+// An answer also answers any older request still listed (one the server passed over).
+function forget(id: number): void {
+  while (inFlight.length > 0 && inFlight[0].id <= id) inFlight.shift();
 }
 
 // The arrays are read by the names and element types the server's schema declares: an array it

@@ -1,7 +1,6 @@
 // The dipole in the XZ plane: the map of By, the surface line, the field lines or the radiation
 // terms' arrows and markers, and the probe's cross.
-import type { Frame, DrawnArrow, DrawnMarker } from "../types";
-import { context } from "../dom";
+import type { Context2D, Frame, DrawnArrow, DrawnMarker } from "../types";
 import { fmt } from "../format";
 import { page, viewer } from "../state";
 import { COLORS } from "../draw/colours";
@@ -15,15 +14,14 @@ import { mapBar } from "../draw/legend";
 import { periodText, pixelsPerUnit, surfaceText } from "./dipoleText";
 
 // The map's own canvas and pixels, kept from frame to frame while its size stays.
-const mapCanvas = document.createElement("canvas");
-const mapContext = mapCanvas.getContext("2d") as CanvasRenderingContext2D;
+let mapCanvas: OffscreenCanvas | null = null;
+let mapContext: Context2D | null = null;
 let mapImage: ImageData | null = null;
 let mapWords: Uint32Array | null = null;
 
-export function drawXZ(frame: Frame): void {
+export function drawXZ(ctx: Context2D, frame: Frame): void {
   const { header, arrays } = frame;
   const d = header.dipole;
-  const ctx = context("view-xz");
   clear(ctx);
   const p = plot(ctx, d.extent);
   viewer.xzPlot = p;
@@ -37,8 +35,9 @@ export function drawXZ(frame: Frame): void {
   const ref = d.reference > 0 ? d.reference : 1;
   const scale = mapScale(values);
   viewer.mapScale = scale;
-  if (!mapImage || mapImage.width !== n) {
-    mapCanvas.width = n; mapCanvas.height = n;
+  if (!mapCanvas || !mapContext || !mapImage || mapImage.width !== n) {
+    mapCanvas = new OffscreenCanvas(n, n);
+    mapContext = mapCanvas.getContext("2d") as Context2D;
     mapImage = mapContext.createImageData(n, n);
     mapWords = new Uint32Array(mapImage.data.buffer);
   }
