@@ -10,7 +10,8 @@ import { page, viewer } from "./state";
 export type ToWorker =
   | { kind: "start"; view: string; canvas: OffscreenCanvas }
   | { kind: "draw"; id: number; density: number; probe: { x: number; z: number } | null; frame: Frame }
-  | { kind: "read" | "png"; ask: number };
+  | { kind: "read"; ask: number }
+  | { kind: "png"; ask: number; under: ImageBitmap[] };
 
 export interface DrawnState {
   arrowsDrawn: number[];
@@ -73,7 +74,12 @@ export function startViewWorker(): void {
       if (kind === "read") {
         createImageBitmap(canvas).then((bitmap) => scope.postMessage({ kind, ask, bitmap }, [bitmap]), failed);
       } else {
-        canvas.convertToBlob({ type: "image/png" }).then((blob) => scope.postMessage({ kind, ask, blob }), failed);
+        // The layers under the view first, then the view, in one picture.
+        const picture = new OffscreenCanvas(canvas.width, canvas.height);
+        const pc = picture.getContext("2d") as Context2D;
+        for (const layer of data.under) { pc.drawImage(layer, 0, 0); layer.close(); }
+        pc.drawImage(canvas, 0, 0);
+        picture.convertToBlob({ type: "image/png" }).then((blob) => scope.postMessage({ kind, ask, blob }), failed);
       }
     }
   };

@@ -12,6 +12,7 @@ import { plotShape } from "./draw/canvas";
 interface Drawer {
   worker: Worker;
   canvas: string;
+  under?: string;
   state: DrawnState | null;
 }
 
@@ -35,7 +36,7 @@ export function startViewWorkers(drawn: (frame: Frame, ms: number, at: number) =
   const script = (document.querySelector("script[type=module]") as HTMLScriptElement).src;
   for (const view of VIEWS) {
     const worker = new Worker(script, { type: "module", name: view.name });
-    const drawer: Drawer = { worker, canvas: view.canvas, state: null };
+    const drawer: Drawer = { worker, canvas: view.canvas, under: view.under, state: null };
     const offscreen = $<HTMLCanvasElement>(view.canvas).transferControlToOffscreen();
     post(drawer, { kind: "start", view: view.name, canvas: offscreen }, [offscreen]);
     worker.onmessage = (event: MessageEvent<FromWorker>) => answer(drawer, event.data);
@@ -83,6 +84,7 @@ function answer(drawer: Drawer, message: FromWorker): void {
   drawing = null;
   publish();
   onDrawn(done.frame, performance.now() - done.start, done.start);
+  for (const film of films) film();
   if (waiting) {
     const next = waiting;
     waiting = null;
@@ -96,11 +98,11 @@ function publish(): void {
   viewer.arrowsDrawn = drawers.flatMap((d) => d.state ? d.state.arrowsDrawn : []);
   for (const { state } of drawers) {
     if (!state) continue;
+    if (state.mapScale) viewer.mapScale = state.mapScale;
     if (state.xzPlot) {
       viewer.xzPlot = plotShape(state.xzPlot);
       viewer.xzArrows = state.xzArrows;
       viewer.xzMarkers = state.xzMarkers;
-      viewer.mapScale = state.mapScale;
     }
     if (state.obliquePlot) {
       viewer.obliquePlot = plotShape(state.obliquePlot);
@@ -109,31 +111,68 @@ function publish(): void {
   }
 }
 
-function ask(canvas: string, kind: "read" | "png"): Promise<FromWorker> {
+function drawerOf(canvas: string): Drawer {
   const drawer = drawers.find((d) => d.canvas === canvas);
-  if (!drawer) return Promise.reject(new Error(`no view draws the canvas ${canvas}`));
+  if (!drawer) throw new Error(`no view draws the canvas ${canvas}`);
+  return drawer;
+}
+
+function ask(drawer: Drawer, message: { kind: "read" } | { kind: "png"; under: ImageBitmap[] }): Promise<FromWorker> {
   return new Promise((resolve, reject) => {
     const id = ++askId;
     asked.set(id, (reply) => ("error" in reply && reply.error ? reject(new Error(reply.error)) : resolve(reply)));
-    post(drawer, { kind, ask: id });
+    post(drawer, { ...message, ask: id }, message.kind === "png" ? message.under : []);
   });
+}
+
+// A canvas' pixels, and those of the layers under it, bottom first.
+async function bitmaps(canvas: string, withOwn = true): Promise<ImageBitmap[]> {
+  const layers = drawers.filter((d) => d.under === canvas);
+  if (withOwn) layers.push(drawerOf(canvas));
+  const replies = await Promise.all(layers.map((d) => ask(d, { kind: "read" })));
+  return replies.map((reply) => {
+    if (reply.kind !== "read" || !reply.bitmap) throw new Error(`no pixels of ${canvas}`);
+    return reply.bitmap;
+  });
+}
+
+// The view as a person sees it (its layers and itself) drawn into a canvas of the page's.
+async function paintInto(target: HTMLCanvasElement, canvas: string): Promise<void> {
+  const layers = await bitmaps(canvas);
+  if (target.width !== layers[0].width) { target.width = layers[0].width; target.height = layers[0].height; }
+  const ctx = target.getContext("2d", { willReadFrequently: true }) as CanvasRenderingContext2D;
+  for (const layer of layers) { ctx.drawImage(layer, 0, 0); layer.close(); }
 }
 
 // A copy of a view's pixels in a canvas of the page's, ready to be read.
 async function copyOf(canvas: string): Promise<HTMLCanvasElement> {
-  const reply = await ask(canvas, "read");
-  if (reply.kind !== "read" || !reply.bitmap) throw new Error(`no pixels of ${canvas}`);
   const copy = document.createElement("canvas");
-  copy.width = reply.bitmap.width; copy.height = reply.bitmap.height;
-  const ctx = copy.getContext("2d", { willReadFrequently: true }) as CanvasRenderingContext2D;
-  ctx.drawImage(reply.bitmap, 0, 0);
-  reply.bitmap.close();
+  await paintInto(copy, canvas);
   return copy;
 }
 
-// A view as a PNG file, encoded by its worker.
+// A view as a PNG file, encoded by its worker, over the layers under it.
 export async function viewPng(canvas: string): Promise<Blob> {
-  const reply = await ask(canvas, "png");
+  const reply = await ask(drawerOf(canvas), { kind: "png", under: await bitmaps(canvas, false) });
   if (reply.kind !== "png" || !reply.blob) throw new Error(`no PNG of ${canvas}`);
   return reply.blob;
+}
+
+// A canvas of the page's that follows a view, frame by frame, while it is filmed: a canvas drawn
+// by a worker is filmed without the layers under it.
+const films = new Set<() => void>();
+export async function film(canvas: string): Promise<{ canvas: HTMLCanvasElement; stop: () => void }> {
+  const target = document.createElement("canvas");
+  // Chromium films a canvas as it is painted: one out of the document never is.
+  target.className = "film";
+  document.body.append(target);
+  await paintInto(target, canvas);
+  let busy = false;
+  const follow = () => {
+    if (busy) return;
+    busy = true;
+    paintInto(target, canvas).catch((e: Error) => console.error(`the film missed a frame: ${e.message}`)).finally(() => { busy = false; });
+  };
+  films.add(follow);
+  return { canvas: target, stop: () => { films.delete(follow); target.remove(); } };
 }

@@ -35,12 +35,13 @@ export const canvasDensity = (): number => density;
 
 // Each frame starts from a fresh drawing state, so what is drawn depends on this frame alone.
 // The views are laid out in CSS pixels on a canvas of the screen's own density, so that lines
-// and text stay sharp on high-density screens.
-export function clear(ctx: Context2D): void {
+// and text stay sharp on high-density screens. A canvas laid over another is left clear.
+export function clear(ctx: Context2D, ground = true): void {
   const size = Math.round(CANVAS_PX * density);
   if (ctx.canvas.width !== size) { ctx.canvas.width = size; ctx.canvas.height = size; }
   ctx.reset();
   ctx.setTransform(size / CANVAS_PX, 0, 0, size / CANVAS_PX, 0, 0);
+  if (!ground) return;
   ctx.fillStyle = "#fff";
   ctx.fillRect(0, 0, CANVAS_PX, CANVAS_PX);
 }
