@@ -60,6 +60,8 @@ export function startViewWorker(): void {
       } catch (e) {
         error = `the ${view.name} view could not be drawn: ${(e as Error).message}`;
       }
+      // In the browser's performance timeline (and so in its traces), under the view's name.
+      performance.measure(view.name, { start, end: performance.now() });
       const state: DrawnState = {
         arrowsDrawn: viewer.arrowsDrawn, xzArrows: viewer.xzArrows, xzMarkers: viewer.xzMarkers, mapScale: viewer.mapScale,
         xzPlot: place(viewer.xzPlot), obliqueCharge: viewer.obliqueCharge, obliquePlot: place(viewer.obliquePlot),
