@@ -110,10 +110,21 @@ if (only is null)
     var serverDll = Environment.GetEnvironmentVariable("VIEWER_BENCH_SERVER") is { Length: > 0 } other
         ? other : "examples/FieldViewer/bin/Release/net10.0/FieldViewer.dll";
     using var server = await ServerProcess.StartAsync(Path.GetFullPath(serverDll));
+    // VIEWER_BENCH_MAPS=folder: the server's whole smaps at each of the four points measured.
+    var mapsFolder = Environment.GetEnvironmentVariable("VIEWER_BENCH_MAPS");
+    void Maps(string stage)
+    {
+        if (mapsFolder is { Length: > 0 })
+        {
+            Directory.CreateDirectory(mapsFolder);
+            server.SaveMaps(Path.Combine(mapsFolder, $"smaps-{stage}.txt"));
+        }
+    }
     var socketUri = server.Socket;
     await Task.Delay(TimeSpan.FromSeconds(10));
     var idleBytes = server.Rss();
     Console.Error.WriteLine($"idle: {server.Breakdown()}");
+    Maps("idle");
     using (var stopWarm = new CancellationTokenSource(TimeSpan.FromSeconds(3)))
     {
         await HeavySessionAsync(socketUri, 0, stopWarm.Token);
@@ -121,6 +132,7 @@ if (only is null)
     await Task.Delay(TimeSpan.FromSeconds(10));
     var warmBytes = server.Rss();
     Console.Error.WriteLine($"warm idle: {server.Breakdown()}");
+    Maps("warm");
     using var stopCrowd = new CancellationTokenSource();
     var crowdTasks = Enumerable.Range(0, limit).Select(k => HeavySessionAsync(socketUri, k, stopCrowd.Token)).ToArray();
     var peak = 0L;
@@ -128,6 +140,7 @@ if (only is null)
     {
         await Task.Delay(TimeSpan.FromSeconds(seconds));
         Console.Error.WriteLine($"busy: {server.Breakdown()}");
+    Maps("busy");
         await stopCrowd.CancelAsync();
         await Task.WhenAll(crowdTasks);
     }
@@ -135,6 +148,7 @@ if (only is null)
     await Task.Delay(TimeSpan.FromSeconds(settleSeconds));
     var afterBytes = server.Rss();
     Console.Error.WriteLine($"after: {server.Breakdown()}");
+    Maps("after");
     memory = string.Create(CultureInfo.InvariantCulture,
         $"Server process RSS: {idleBytes / 1e6:0} MB idle, {warmBytes / 1e6:0} MB idle after one heavy session, {peak / 1e6:0} MB at most with {limit} heavy sessions for {seconds:0} s, "
         + $"{afterBytes / 1e6:0} MB {settleSeconds:0} s after they ended ({afterBytes / (double)idleBytes:0.00}× the idle, {afterBytes / (double)warmBytes:0.00}× the warm idle).");

@@ -80,11 +80,17 @@ internal sealed partial class ServerProcess : IDisposable
                 groups[name] = groups.GetValueOrDefault(name) + Kilobytes([line], "Rss:");
             }
         }
-        var top = groups.OrderByDescending(g => g.Value).Take(8).Select(g => string.Create(CultureInfo.InvariantCulture, $"{g.Key} {g.Value / 1024.0:0.0}"));
-        return string.Create(CultureInfo.InvariantCulture,
-            $"RSS {Kilobytes(rollup, "Rss:") / 1024.0:0.0} MB (anonymous {Kilobytes(rollup, "Anonymous:") / 1024.0:0.0}, file {(Kilobytes(rollup, "Rss:") - Kilobytes(rollup, "Anonymous:") - Kilobytes(rollup, "Shmem:")) / 1024.0:0.0}), "
-            + $"{threads} threads; largest (MB): {string.Join(", ", top)}");
+        // In MB of 10⁶ bytes, as the report's figures.
+        static string Mb(long kilobytes) => (kilobytes * 1024 / 1e6).ToString("0.0", CultureInfo.InvariantCulture);
+        var rss = Kilobytes(rollup, "Rss:");
+        var anonymous = Kilobytes(rollup, "Anonymous:");
+        var top = groups.OrderByDescending(g => g.Value).Take(8).Select(g => $"{g.Key} {Mb(g.Value)}");
+        return $"RSS {Mb(rss)} MB (anonymous {Mb(anonymous)}, file-backed {Mb(rss - anonymous)}), {threads} threads; largest (MB): {string.Join(", ", top)}";
     }
+
+    /// <summary>Copies the kernel's whole map of the process to <paramref name="path"/>, to look
+    /// into beyond <see cref="Breakdown"/>.</summary>
+    public void SaveMaps(string path) => File.Copy($"/proc/{process_.Id}/smaps", path, overwrite: true);
 
     // Mappings grouped by what backs them: a file by its name, anonymous memory as one group
     // (the collector's regions, the C allocator's arenas and the threads' stacks alike).
