@@ -83,15 +83,18 @@ function receive(data: ArrayBuffer | string): void {
   const arrived = performance.now();
   const sent = inFlight;
   inFlight = null;
-  if (typeof data === "string") {
-    let message: ServerMessage;
-    try {
-      message = readMessage(data);
-    } catch (e) {
-      unreadable(`this page cannot read the server's message (${(e as Error).message}); reload the page`);
-      if (dirty) request();
-      return;
-    }
+  let answer: { message: ServerMessage } | { frame: Frame };
+  try {
+    answer = typeof data === "string" ? { message: readMessage(data) } : { frame: decode(data) };
+  } catch (e) {
+    // A server and page of different builds: said once, in place of a picture drawn wrong.
+    $("message").textContent = `this page cannot read the server's ${typeof data === "string" ? "message" : "frame"} (${(e as Error).message}); reload the page`;
+    document.body.dataset.unreadable = String((Number(document.body.dataset.unreadable) || 0) + 1);
+    if (dirty) request();
+    return;
+  }
+  if ("message" in answer) {
+    const message = answer.message;
     // A request the server could not read at all is answered as frame 0: it is the one in flight.
     const id = message.frame || (sent ? sent.id : 0);
     if (id >= answered) {
@@ -110,14 +113,7 @@ function receive(data: ArrayBuffer | string): void {
       document.body.dataset.refused = String((Number(document.body.dataset.refused) || 0) + 1);
     }
   } else {
-    let frame: Frame;
-    try {
-      frame = decode(data);
-    } catch (e) {
-      unreadable(`this page cannot read the server's frame (${(e as Error).message}); reload the page`);
-      if (dirty) request();
-      return;
-    }
+    const frame = answer.frame;
     if (frame.header.frame >= answered) {
       answered = frame.header.frame;
       clearReasons();
@@ -129,12 +125,6 @@ function receive(data: ArrayBuffer | string): void {
     }
   }
   if (dirty) request();
-}
-
-// A server and page of different builds: said in place of a picture drawn wrong.
-function unreadable(text: string): void {
-  $("message").textContent = text;
-  document.body.dataset.unreadable = String((Number(document.body.dataset.unreadable) || 0) + 1);
 }
 
 // A text message is read by the kinds the server's schema declares: one of another kind, one that
