@@ -4,11 +4,13 @@ using System.Threading.Channels;
 namespace FieldViewer;
 
 /// <summary>
-/// One browser session over its socket. A reader takes requests off the socket and keeps only the
-/// newest one waiting; a single worker computes it with the session's wrappers, when the server's
-/// <see cref="FrameScheduler"/> gives it its turn, and sends the frame.
-/// A request that arrives while another is waiting replaces it, so stale frames are dropped rather
-/// than queued, and the wrappers are used by one thread at a time. The wrappers are disposed when
+/// One browser session over its socket. A reader takes requests off the socket and keeps at most
+/// the two newest waiting; a single worker computes them in turn with the session's wrappers, when
+/// the server's <see cref="FrameScheduler"/> gives it its turn, and sends each frame.
+/// The page has at most two requests unanswered (a second during Play, when an answer would come
+/// too late for the next display frame), so each is answered, in order; a client that sends more
+/// has the oldest waiting one dropped rather than queued, and the wrappers are used by one thread
+/// at a time. The wrappers are disposed when
 /// the socket closes, when the page stays silent for the idle timeout, or when the server stops.
 /// </summary>
 internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessions)
@@ -24,7 +26,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
     {
         using var session = new ViewerSession();
         using var ending = CancellationTokenSource.CreateLinkedTokenSource(stopping);
-        var requests = Channel.CreateBounded<byte[]>(new BoundedChannelOptions(1)
+        var requests = Channel.CreateBounded<byte[]>(new BoundedChannelOptions(MaxWaiting)
         {
             FullMode = BoundedChannelFullMode.DropOldest,
             SingleReader = true,
@@ -107,6 +109,9 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
             // The page went away without a closing handshake.
         }
     }
+
+    /// <summary>How many requests of a session wait at most while its frame is computed.</summary>
+    public const int MaxWaiting = 2;
 
     private async Task WorkAsync(ViewerSession session, ChannelReader<byte[]> requests, CancellationToken ending)
     {

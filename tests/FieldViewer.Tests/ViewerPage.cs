@@ -84,13 +84,14 @@ internal sealed class ViewerPage : IAsyncDisposable
         return await FrameAsync();
     }
 
-    /// <summary>FNV-1a over every canvas's pixels, read as PNG data URLs.</summary>
+    /// <summary>FNV-1a over every canvas's pixels, read as PNG data URLs of copies that the views'
+    /// workers hand back (a canvas drawn by a worker cannot be read on the page).</summary>
     public Task<long> CanvasHashAsync() => Page.EvaluateAsync<long>(
         """
-        () => {
+        async () => {
           let h = 2166136261 >>> 0;
           for (const c of document.querySelectorAll("canvas")) {
-            const d = c.toDataURL();
+            const d = (await window.viewer.copyOf(c.id)).toDataURL();
             for (let i = 0; i < d.length; i++) {
               h ^= d.charCodeAt(i);
               h = Math.imul(h, 16777619) >>> 0;
@@ -100,18 +101,16 @@ internal sealed class ViewerPage : IAsyncDisposable
         }
         """);
 
-    /// <summary>Runs <paramref name="body"/> in the page over a copy of the XZ view's pixels (so the
-    /// page's own canvas is never read back), with <c>ctx</c> the copy's context, <c>p</c> the plot,
-    /// and <c>k</c> device pixels to the layout's one; the body returns the answer.</summary>
+    /// <summary>Runs <paramref name="body"/> in the page over a copy of the XZ view's pixels, handed
+    /// back by the view's worker, with <c>ctx</c> the copy's context, <c>p</c> the plot, and
+    /// <c>k</c> device pixels to the layout's one; the body returns the answer.</summary>
     public Task<T> OnXzPixelsAsync<T>(string body) => Page.EvaluateAsync<T>(
         """
-        () => {
-          const c = document.getElementById("view-xz"), p = window.viewer.xzPlot;
-          const copy = document.createElement("canvas");
-          copy.width = c.width; copy.height = c.height;
+        async () => {
+          const p = window.viewer.xzPlot;
+          const copy = await window.viewer.copyOf("view-xz");
           const ctx = copy.getContext("2d", { willReadFrequently: true });
-          ctx.drawImage(c, 0, 0);
-          const k = c.width / 640;
+          const k = copy.width / 640;
         """ + body + "\n}");
 
     /// <summary>Points at the XZ view and waits until the probe shows its values.</summary>

@@ -2,7 +2,3 @@
 export const $ = <T extends HTMLElement = HTMLElement>(id: string): T => document.getElementById(id) as T;
 
 export const input = (id: string): HTMLInputElement => $<HTMLInputElement>(id);
-
-export function context(id: string): CanvasRenderingContext2D {
-  return $<HTMLCanvasElement>(id).getContext("2d") as CanvasRenderingContext2D;
-}

@@ -2,8 +2,10 @@
 import { $ } from "./dom";
 import { settings } from "./state";
 import { setPlaying } from "./play";
+import { film, viewPng } from "./viewWorkers";
 
 let recorder: MediaRecorder | null = null;
+let starting = false;
 
 function save(blob: Blob, name: string): void {
   const a = document.createElement("a");
@@ -18,15 +20,29 @@ function save(blob: Blob, name: string): void {
 
 export function bindExport(): void {
   $("export-png").addEventListener("click", () => {
-    $<HTMLCanvasElement>("view-xz").toBlob((blob) => { if (blob) save(blob, `velora-xz-t${settings.t}.png`); }, "image/png");
+    const t = settings.t;
+    viewPng("view-xz").then((blob) => save(blob, `velora-xz-t${t}.png`),
+      (e: Error) => { $("message").textContent = `the PNG could not be made: ${e.message}`; });
   });
-  $("record").addEventListener("click", () => {
+  $("record").addEventListener("click", async () => {
     if (recorder) { recorder.stop(); return; }
     if (typeof MediaRecorder === "undefined") { $("message").textContent = "this browser cannot record (no MediaRecorder)"; return; }
+    if (starting) return;
     const chunks: Blob[] = [];
-    recorder = new MediaRecorder($<HTMLCanvasElement>("view-xz").captureStream(30), { mimeType: "video/webm" });
+    starting = true;
+    let filmed;
+    try {
+      filmed = await film("view-xz");
+    } catch (e) {
+      $("message").textContent = `the recording could not start: ${(e as Error).message}`;
+      return;
+    } finally {
+      starting = false;
+    }
+    recorder = new MediaRecorder(filmed.canvas.captureStream(30), { mimeType: "video/webm" });
     recorder.ondataavailable = (event) => { if (event.data.size > 0) chunks.push(event.data); };
     recorder.onstop = () => {
+      filmed.stop();
       recorder = null;
       $("record").textContent = "Record";
       save(new Blob(chunks, { type: "video/webm" }), "velora-xz.webm");
@@ -36,5 +52,3 @@ export function bindExport(): void {
     setPlaying(true);
   });
 }
-
-document.body.dataset.frame = "0";

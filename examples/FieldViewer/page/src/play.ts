@@ -3,11 +3,13 @@ import { input } from "./dom";
 import { trim } from "./format";
 import { settings, viewer } from "./state";
 import { pushUrl, speed, syncSlider, urlFor } from "./settings";
-import { busy, request } from "./transport";
-import { drawLeftOut } from "./render";
+import { answerTime, busy, request, setDepth } from "./transport";
 
 let playing = false;
 let lastTick = 0;
+let lastDisplay = 0;
+let display = 1000 / 60;     // a running mean of the display frame's interval, in ms
+let late = false;
 
 export const isPlaying = (): boolean => playing;
 
@@ -50,21 +52,28 @@ export function setPlaying(on: boolean, record = true): void {
   document.body.dataset.playing = on ? "yes" : "no";
   if (on) {
     lastTick = performance.now();
+    lastDisplay = 0;
     requestAnimationFrame(tick);
-  } else if (was) {
-    drawLeftOut();
-    if (record) history.replaceState(null, "", urlFor());
+  } else {
+    setDepth(1);
+    if (was && record) history.replaceState(null, "", urlFor());
   }
 }
 
-// Each display frame asks for the next frame once the last is in, before that one is drawn
-// later in the same display frame, so the server computes while the page draws: one frame
-// in flight beyond the one being drawn, and a slow frame never queues. Its answer is drawn in
-// the next display frame.
+// Each display frame asks for the next frame once the last is in, while the views' workers draw
+// the last, so the server computes while the page draws. When an answer takes longer than most
+// of a display frame, it would miss the next one: then a second request goes out a display frame
+// after the first, so that one answer comes in each display frame. Never more than two, and back
+// to one once answers are quick again (a margin between the two, so it does not flip to and fro).
 function tick(now: number): void {
   if (!playing) return;
   const s = speed();
   if (s === null) { setPlaying(false); return; }
+  if (lastDisplay > 0) display = 0.9 * display + 0.1 * Math.min(Math.max(now - lastDisplay, 4), 100);
+  lastDisplay = now;
+  const answer = answerTime();
+  late = late ? answer > 0.5 * display : answer > 0.7 * display;
+  setDepth(late ? 2 : 1);
   if (!busy()) advancePlay(now);
   requestAnimationFrame(tick);
 }

@@ -4,97 +4,36 @@ import { $, input } from "./dom";
 import { fmt } from "./format";
 import { viewer } from "./state";
 import { syncSlider } from "./settings";
-import { drawXZ } from "./views/xzView";
-import { drawXY } from "./views/xyView";
-import { drawPattern } from "./views/polarView";
-import { drawChargeOblique, drawChargePlane } from "./views/chargeView";
 import { showProbe } from "./views/probe";
+import { drawBusy, show, startViewWorkers } from "./viewWorkers";
 
-// Frames are drawn in the display's frame (requestAnimationFrame), only the newest one that came
-// in since the last: a frame drawn the moment it arrives would hold up the page's event loop,
-// and with it the next answer, for as long as the drawing takes, and two frames arriving within
-// one display frame would both be drawn though only one is seen.
-let drawPending: Frame | null = null;
-let drawScheduled = false;
+// Each frame goes to the views' workers the moment it arrives: they draw it off the page's main
+// thread, every view every frame, and only the newest frame waits while they draw the one before.
+// Once all have drawn it, the page shows the rest of the frame (the probe's values, the loop, the
+// warnings) and counts it.
+export const drawWaiting = (): boolean => drawBusy();
 
-export const drawWaiting = (): boolean => drawPending !== null;
-
-export function drawSoon(frame: Frame): void {
-  drawPending = frame;
-  if (!drawScheduled) {
-    drawScheduled = true;
-    requestAnimationFrame(drawNow);
-  }
+export function startDrawing(): void {
+  startViewWorkers(drawn);
 }
 
-function drawNow(): void {
-  drawScheduled = false;
-  const frame = drawPending;
-  drawPending = null;
-  if (!frame) return;
-  const start = performance.now();
-  draw(frame);
-  const drawn = performance.now() - start;
-  performance.measure("draw", { start, end: start + drawn });
+export function drawSoon(frame: Frame): void {
+  show(frame);
+}
+
+function drawn(frame: Frame, ms: number, start: number): void {
+  performance.measure("draw", { start, end: start + ms });
+  showLoop(frame.header.dipole);
+  showWarnings([...frame.header.dipole.warnings, ...frame.header.charge.warnings]);
+  showProbe(frame);
   viewer.lastFrame = frame;
   viewer.frames += 1;
   setText($("frame-number"), String(viewer.frames));
   document.body.dataset.frame = String(viewer.frames);
   const compute = frame.header.computeMs;
-  viewer.stats.push({ compute, transfer: Math.max((frame.roundTrip ?? 0) - compute, 0), draw: drawn, at: start,
+  viewer.stats.push({ compute, transfer: Math.max((frame.roundTrip ?? 0) - compute, 0), draw: ms, at: start,
     t: frame.header.dipole.t, moment: frame.header.dipole.moment, chargeZ: frame.header.charge.z });
   if (viewer.stats.length > 20000) viewer.stats.splice(0, 10000);
-}
-
-function draw(frame: Frame): void {
-  viewer.arrowsDrawn = [];
-  showLoop(frame.header.dipole);
-  showWarnings([...frame.header.dipole.warnings, ...frame.header.charge.warnings]);
-  timed("xz", drawXZ, frame);
-  drawIfSeen("view-xy", "xy", drawXY, frame);
-  timed("pattern", drawPattern, frame);
-  drawIfSeen("view-charge-oblique", "oblique", drawChargeOblique, frame);
-  drawIfSeen("view-charge-plane", "plane", drawChargePlane, frame);
-  showProbe(frame);
-}
-
-// During Play a view scrolled out of the window is not drawn: Chromium paints a canvas on the
-// page's main thread, a few milliseconds each, and that is the frame rate's bound. It is drawn
-// again with the frame that comes once it shows, and with the last frame when Play stops. The XZ
-// view is always drawn (it is exported and recorded), and the pattern is drawn once.
-const outOfSight = new Set<string>();
-const behind = new Set<string>();
-const sight = new IntersectionObserver((entries) => {
-  for (const entry of entries) {
-    if (entry.isIntersecting) outOfSight.delete(entry.target.id); else outOfSight.add(entry.target.id);
-  }
-});
-for (const id of ["view-xy", "view-charge-oblique", "view-charge-plane"]) {
-  const canvas = document.getElementById(id);
-  if (canvas) sight.observe(canvas);
-}
-
-function drawIfSeen(id: string, name: string, view: (frame: Frame) => void, frame: Frame): void {
-  if (document.body.dataset.playing === "yes" && outOfSight.has(id)) { behind.add(id); return; }
-  behind.delete(id);
-  timed(name, view, frame);
-}
-
-// Play has stopped: the views left out while it ran are drawn with the last frame.
-export function drawLeftOut(): void {
-  const frame = viewer.lastFrame;
-  if (!frame || behind.size === 0) return;
-  if (behind.has("view-xy")) timed("xy", drawXY, frame);
-  if (behind.has("view-charge-oblique")) timed("oblique", drawChargeOblique, frame);
-  if (behind.has("view-charge-plane")) timed("plane", drawChargePlane, frame);
-  behind.clear();
-}
-
-// Each view's drawing as a mark in the browser's performance timeline (and so in its traces).
-function timed(name: string, view: (frame: Frame) => void, frame: Frame): void {
-  const start = performance.now();
-  view(frame);
-  performance.measure(name, { start, end: performance.now() });
 }
 
 // Text set only when it changes: each change costs the page a layout, and with it a hit test

@@ -1,5 +1,6 @@
-// The socket to the server: one request in flight at a time, each named by its id, and the
-// connection's states with their retries.
+// The socket to the server: one request in flight at a time, two during Play when an answer
+// comes too late for the next display frame, each named by its id; and the connection's states
+// with their retries.
 import type { ArrayName, Frame, FrameArrays, FrameHeader, NumArray, ServerMessage } from "./types";
 import { CLOSES, FRAME_ARRAYS, MESSAGES } from "./generated/frame";
 import { $ } from "./dom";
@@ -10,14 +11,27 @@ import { drawSoon, drawWaiting } from "./render";
 let socket: WebSocket | null = null;
 let socketReady = false;
 let requestId = 0;
-let inFlight: { id: number; sentAt: number } | null = null;
+// The requests sent and not yet answered, oldest first; the server answers them in that order.
+const inFlight: { id: number; sentAt: number }[] = [];
+let depth = 1;          // how many may be in flight: 1, or 2 during Play (setDepth)
 let dirty = false;
 let answered = 0;       // the newest request id answered
+let lastArrival = 0;
+let latency = 0;        // a running mean of an answer's time, from its request or the answer before
 
 // Nothing asked, nothing on its way and nothing waiting to be drawn.
-viewer.idle = () => socketReady && !inFlight && !dirty && !drawWaiting();
+viewer.idle = () => socketReady && inFlight.length === 0 && !dirty && !drawWaiting();
 
-export const busy = (): boolean => inFlight !== null;
+export const busy = (): boolean => inFlight.length >= depth;
+
+// The time a request takes to be answered, in ms: from its sending, or, when it waited behind the
+// one before (which the server computes first), from that one's answer.
+export const answerTime = (): number => latency;
+
+// At most two in flight, so nothing piles up on the server, which keeps two waiting at most.
+export function setDepth(n: number): void {
+  depth = Math.min(Math.max(Math.round(n), 1), 2);
+}
 
 // The connection's states, each shown as one line: connecting, connected, full (the server
 // turned the session away: retried after a pause that grows), idle (the server ended a silent
@@ -41,7 +55,7 @@ export function connect(): void {
     const wasOpen = socketReady;
     socketReady = false;
     socket = null;
-    inFlight = null;
+    inFlight.length = 0;
     if (event.code === CLOSES.idle) {
       setConnection("idle", "idle: the server ended this silent session; moving the pointer or any change reconnects");
       return;
@@ -62,7 +76,7 @@ export function connect(): void {
 export function request(): void {
   if (!socket) { if (retryTimer === null) connect(); return; }
   if (!socketReady) return;
-  if (inFlight) { dirty = true; return; }
+  if (inFlight.length >= depth) { dirty = true; return; }
   dirty = false;
   const body: Record<string, unknown> = { frame: ++requestId };
   for (const [key, value] of Object.entries(settings)) {
@@ -71,18 +85,22 @@ export function request(): void {
   const probe = page.probe;
   body.probeX = probe ? probe.x : null;
   body.probeZ = probe ? probe.z : null;
-  inFlight = { id: requestId, sentAt: performance.now() };
+  inFlight.push({ id: requestId, sentAt: performance.now() });
   socket.send(JSON.stringify(body));
 }
 
-// Each answer names its request. Answers come in the order asked, one at a time; one older
-// than an answer already seen is dropped. The reasons on show are those of the newest answer:
+// Each answer names its request. Answers come in the order asked; one older than an answer
+// already seen is dropped. The reasons on show are those of the newest answer:
 // a refusal sets them and marks the views as showing the last accepted settings, a frame clears
 // them, and drawing, which may come later, leaves them alone.
 function receive(data: ArrayBuffer | string): void {
   const arrived = performance.now();
-  const sent = inFlight;
-  inFlight = null;
+  const sent = inFlight.shift() ?? null;
+  if (sent) {
+    const sample = arrived - Math.max(sent.sentAt, lastArrival);
+    latency = latency > 0 ? 0.8 * latency + 0.2 * sample : sample;
+  }
+  lastArrival = arrived;
   let answer: { message: ServerMessage } | { frame: Frame };
   try {
     answer = typeof data === "string" ? { message: readMessage(data) } : { frame: decode(data) };
@@ -97,6 +115,7 @@ function receive(data: ArrayBuffer | string): void {
     const message = answer.message;
     // A request the server could not read at all is answered as frame 0: it is the one in flight.
     const id = message.frame || (sent ? sent.id : 0);
+    forget(id);
     if (id >= answered) {
       answered = id;
       clearReasons();
@@ -114,6 +133,7 @@ function receive(data: ArrayBuffer | string): void {
     }
   } else {
     const frame = answer.frame;
+    forget(frame.header.frame);
     if (frame.header.frame >= answered) {
       answered = frame.header.frame;
       clearReasons();
@@ -125,6 +145,11 @@ function receive(data: ArrayBuffer | string): void {
     }
   }
   if (dirty) request();
+}
+
+// An answer also answers any older request still listed (one the server passed over).
+function forget(id: number): void {
+  while (inFlight.length > 0 && inFlight[0].id <= id) inFlight.shift();
 }
 
 // A text message is read by the kinds the server's schema declares: one of another kind, one that

@@ -29,21 +29,38 @@ export interface Frame {
   roundTrip?: number;
 }
 
+/** The views draw on a worker's OffscreenCanvas. */
+export type Context2D = OffscreenCanvasRenderingContext2D;
+
+/** Where a square plot lies on its canvas: what a worker tells the page of a plot it drew. */
+export interface PlotPlace {
+  extent: number;
+  left?: number;
+  top?: number;
+  size?: number;
+  centre?: [number, number];
+}
+
 /** A square plot of a plane, mapped onto canvas pixels. */
-export interface Plot {
-  ctx: CanvasRenderingContext2D;
+export interface PlotShape {
   extent: number;
   left: number;
   top: number;
   size: number;
   scale: number;
+  centre: [number, number];
   axisLength?: number;
   px(x: number): number;
   py(y: number): number;
-  clip(): void;
-  unclip(): void;
   toPlane(cx: number, cy: number): { x: number; y: number };
   inside(cx: number, cy: number): boolean;
+}
+
+/** A plot drawn on a canvas. */
+export interface Plot extends PlotShape {
+  ctx: Context2D;
+  clip(): void;
+  unclip(): void;
 }
 
 export interface MapScale {
@@ -74,12 +91,14 @@ export interface Viewer {
   arrowsDrawn: number[];
   markersDrawn: unknown[];
   idle?: () => boolean;
-  xzPlot?: Plot;
+  xzPlot?: PlotShape;
   mapScale?: MapScale;
   xzArrows?: DrawnArrow[];
   xzMarkers?: DrawnMarker[];
   obliqueCharge?: ChargeHeader;
-  obliquePlot?: Plot;
+  obliquePlot?: PlotShape;
+  /** A copy of a view's pixels as its worker holds them, by the canvas' id (for tests). */
+  copyOf?: (id: string) => Promise<HTMLCanvasElement>;
 }
 
 declare global {

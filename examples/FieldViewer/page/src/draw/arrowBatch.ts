@@ -1,5 +1,6 @@
 // Arrows gathered per colour and width and drawn with one stroke of their shafts and one fill of
 // their heads: a view draws hundreds of arrows a frame, two canvas calls each when drawn one by one.
+import type { Context2D } from "../types";
 import { viewer } from "../state";
 
 interface Pen { color: string; width: number; shafts: Path2D; heads: Path2D }
@@ -36,7 +37,7 @@ export class ArrowBatch {
   }
 
   // Draws every arrow added, in the order their colours first came, and empties the batch.
-  draw(ctx: CanvasRenderingContext2D): void {
+  draw(ctx: Context2D): void {
     for (const { color, width, shafts, heads } of this.pens.values()) {
       ctx.strokeStyle = color; ctx.fillStyle = color; ctx.lineWidth = width;
       ctx.stroke(shafts);

@@ -1,5 +1,5 @@
 // Arrows, the ⊗/⊙ markers of a field across the drawing, and the marks along field lines.
-import type { Plot } from "../types";
+import type { Context2D, Plot } from "../types";
 import { ArrowBatch } from "./arrowBatch";
 
 export const ARROW_REFERENCE_PX = 30;   // drawn length of the reference amplitude
@@ -8,7 +8,7 @@ export const VECTOR_PX = 80;            // the charge's vectors at their largest
 export const ARROW_MIN_PX = 12;         // no arrow is drawn shorter, so that its head reads
 
 // One arrow drawn at once (see ArrowBatch.add); returns the drawn length.
-export function arrow(ctx: CanvasRenderingContext2D, x: number, y: number, dx: number, dy: number, color: string,
+export function arrow(ctx: Context2D, x: number, y: number, dx: number, dy: number, color: string,
   width = 1.6, maxLength = Infinity, minLength = 0): number {
   const batch = new ArrowBatch();
   const length = batch.add(x, y, dx, dy, color, width, maxLength, minLength);
@@ -20,7 +20,7 @@ export interface Marker { x: number; y: number; r: number; into: boolean }
 
 // ⊗ (into the page) or ⊙ (out of it) for a field perpendicular to the drawing, all of one colour
 // in four canvas calls. A white disk under the sign keeps it readable on either colour of the map.
-export function markers(ctx: CanvasRenderingContext2D, list: readonly Marker[], color: string): void {
+export function markers(ctx: Context2D, list: readonly Marker[], color: string): void {
   if (list.length === 0) return;
   const disks = new Path2D(), rims = new Path2D(), crosses = new Path2D(), dots = new Path2D();
   for (const { x, y, r, into } of list) {
@@ -42,7 +42,7 @@ export function markers(ctx: CanvasRenderingContext2D, list: readonly Marker[], 
   ctx.fill(dots);
 }
 
-export function marker(ctx: CanvasRenderingContext2D, x: number, y: number, r: number, into: boolean, color: string): void {
+export function marker(ctx: Context2D, x: number, y: number, r: number, into: boolean, color: string): void {
   markers(ctx, [{ x, y, r, into }], color);
 }
 

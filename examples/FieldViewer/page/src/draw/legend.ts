@@ -1,5 +1,5 @@
 // The colour bars of the legends, with their numbers.
-import type { MapScale } from "../types";
+import type { Context2D, MapScale } from "../types";
 import { fmt2 } from "../format";
 import { COLORS } from "./colours";
 import { text } from "./canvas";
@@ -7,15 +7,14 @@ import { mapColor, mapValue } from "./colourMap";
 
 // A bar's strip of colours is the same in every frame: painted once per size and screen density
 // into a canvas of its own and copied, rather than as a rectangle per pixel column each frame.
-const strips = new Map<(f: number) => string, { key: string; canvas: HTMLCanvasElement }>();
+const strips = new Map<(f: number) => string, { key: string; canvas: OffscreenCanvas }>();
 
-function strip(colorAt: (f: number) => string, w: number, h: number, density: number): HTMLCanvasElement {
+function strip(colorAt: (f: number) => string, w: number, h: number, density: number): OffscreenCanvas {
   const key = `${w} ${h} ${density}`;
   const cached = strips.get(colorAt);
   if (cached && cached.key === key) return cached.canvas;
-  const canvas = document.createElement("canvas");
-  canvas.width = Math.ceil(w * density); canvas.height = Math.ceil(h * density);
-  const ctx = canvas.getContext("2d") as CanvasRenderingContext2D;
+  const canvas = new OffscreenCanvas(Math.ceil(w * density), Math.ceil(h * density));
+  const ctx = canvas.getContext("2d") as Context2D;
   ctx.setTransform(density, 0, 0, density, 0, 0);
   for (let i = 0; i < w; i++) {
     ctx.fillStyle = colorAt(i / (w - 1));
@@ -25,7 +24,7 @@ function strip(colorAt: (f: number) => string, w: number, h: number, density: nu
   return canvas;
 }
 
-export function colourBar(ctx: CanvasRenderingContext2D, x: number, y: number, w: number, h: number, colorAt: (f: number) => string): void {
+export function colourBar(ctx: Context2D, x: number, y: number, w: number, h: number, colorAt: (f: number) => string): void {
   const density = ctx.getTransform().a;
   const image = strip(colorAt, w, h, density);
   ctx.drawImage(image, x, y, image.width / density, image.height / density);
@@ -35,7 +34,7 @@ export function colourBar(ctx: CanvasRenderingContext2D, x: number, y: number, w
 const mapBarColor = (f: number): string => { const [r, g, b] = mapColor(2 * f - 1); return `rgb(${r},${g},${b})`; };
 
 // The map's colour bar with numbers: from −top to top through 0, symmetric-logarithmic.
-export function mapBar(ctx: CanvasRenderingContext2D, x: number, y: number, scale: MapScale): void {
+export function mapBar(ctx: Context2D, x: number, y: number, scale: MapScale): void {
   const w = 230, h = 10;
   colourBar(ctx, x, y, w, h, mapBarColor);
   const ticks = new Path2D();

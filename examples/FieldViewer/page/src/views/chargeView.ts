@@ -1,7 +1,6 @@
 // The oscillating charge: the oblique view of its path, P and the vectors at P, and its electric
 // field in the XZ plane.
-import type { ChargeHeader, Frame, Plot, Vec2 } from "../types";
-import { context } from "../dom";
+import type { ChargeHeader, Context2D, Frame, Plot, Vec2 } from "../types";
 import { fmt } from "../format";
 import { viewer } from "../state";
 import { COLORS } from "../draw/colours";
@@ -17,7 +16,7 @@ function chargeSubtitle(c: ChargeHeader, t: number): string {
   return `q = ${fmt(c.q)}, A = ${fmt(c.amplitude)}, ω = ${fmt(c.omega)} · T = 2π/ω = ${fmt(c.period)}, t/T = ${fmt(t / c.period)} · charge at z = ${fmt(c.z)}`;
 }
 
-function chargeMarker(ctx: CanvasRenderingContext2D, x: number, y: number, q: number): void {
+function chargeMarker(ctx: Context2D, x: number, y: number, q: number): void {
   ctx.strokeStyle = "#111"; ctx.lineWidth = 1.5;
   ctx.fillStyle = q > 0 ? "#f2c94c" : q < 0 ? "#7fb3d5" : "#ddd";
   ctx.beginPath(); ctx.arc(x, y, 9, 0, 2 * Math.PI); ctx.fill(); ctx.stroke();
@@ -25,7 +24,7 @@ function chargeMarker(ctx: CanvasRenderingContext2D, x: number, y: number, q: nu
 }
 
 // The oblique view frames the axes, the path and P, with room around P for its vectors.
-function obliquePlot(ctx: CanvasRenderingContext2D, c: ChargeHeader): Plot & { axisLength: number } {
+function obliquePlot(ctx: Context2D, c: ChargeHeader): Plot & { axisLength: number } {
   const o = c.observation;
   const axisLength = 1.25 * Math.max(c.amplitude, Math.abs(o[0]), Math.abs(o[1]), Math.abs(o[2]), 0.5);
   const points = [c.center, c.observer, c.pathTop, c.pathBottom,
@@ -51,11 +50,10 @@ function uprightCharge(c: ChargeHeader): ChargeHeader {
   return u;
 }
 
-export function drawChargeOblique(frame: Frame): void {
+export function drawChargeOblique(ctx: Context2D, frame: Frame): void {
   const c = uprightCharge(frame.header.charge);
   viewer.obliqueCharge = c;
   const t = frame.header.dipole.t;
-  const ctx = context("view-charge-oblique");
   clear(ctx);
   const p = obliquePlot(ctx, c);
   viewer.obliquePlot = p;
@@ -111,11 +109,10 @@ export function drawChargeOblique(frame: Frame): void {
   text(ctx, "Physical vectors (with q) projected at P; each has its own scale.", 16, y, { size: 11, color: COLORS.tick });
 }
 
-export function drawChargePlane(frame: Frame): void {
+export function drawChargePlane(ctx: Context2D, frame: Frame): void {
   const c = frame.header.charge;
   const t = frame.header.dipole.t;
   const { arrays } = frame;
-  const ctx = context("view-charge-plane");
   clear(ctx);
   const p = plot(ctx, c.gridExtent * 1.05);
   const complete = c.model === "complete";

@@ -1,18 +1,16 @@
 // The dipole's radiation pattern, sin²θ in polar form.
-import type { Frame } from "../types";
-import { context } from "../dom";
+import type { Context2D, Frame } from "../types";
 import { fmt } from "../format";
 import { COLORS } from "../draw/colours";
-import { clear, heading, plot, text } from "../draw/canvas";
+import { canvasDensity, clear, heading, plot, text } from "../draw/canvas";
 import { drawPolylinesXZ } from "../draw/polylines";
 
 // The pattern is the same for every setting: drawn again only when the screen's density changes.
 let patternDensity = 0;
-export function drawPattern(frame: Frame): void {
+export function drawPattern(ctx: Context2D, frame: Frame): void {
   const { arrays } = frame;
-  if (patternDensity === window.devicePixelRatio) return;
-  patternDensity = window.devicePixelRatio;
-  const ctx = context("view-pattern");
+  if (patternDensity === canvasDensity()) return;
+  patternDensity = canvasDensity();
   clear(ctx);
   const p = plot(ctx, 1.25);
   const points = arrays.pattern;

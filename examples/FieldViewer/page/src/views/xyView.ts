@@ -1,7 +1,6 @@
 // The dipole in the XY plane at height z: the rings where the surface line meets the plane, with
 // the radiation terms' arrows around them.
-import type { Frame } from "../types";
-import { context } from "../dom";
+import type { Context2D, Frame } from "../types";
 import { fmt } from "../format";
 import { COLORS } from "../draw/colours";
 import { clear, heading, plot, text } from "../draw/canvas";
@@ -10,10 +9,9 @@ import { ARROW_MAX_PX, ARROW_MIN_PX, ARROW_REFERENCE_PX, arrow } from "../draw/a
 import { ArrowBatch } from "../draw/arrowBatch";
 import { periodText, pixelsPerUnit, surfaceText } from "./dipoleText";
 
-export function drawXY(frame: Frame): void {
+export function drawXY(ctx: Context2D, frame: Frame): void {
   const { header, arrays } = frame;
   const d = header.dipole;
-  const ctx = context("view-xy");
   clear(ctx);
   const p = plot(ctx, d.extent);
   const radii = d.ringRadii;

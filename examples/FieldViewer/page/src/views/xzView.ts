@@ -1,7 +1,6 @@
 // The dipole in the XZ plane: the map of By, the surface line, the field lines or the radiation
 // terms' arrows and markers, and the probe's cross.
-import type { Frame, DrawnArrow, DrawnMarker } from "../types";
-import { context } from "../dom";
+import type { Context2D, Frame, DrawnArrow, DrawnMarker, PlotShape } from "../types";
 import { fmt } from "../format";
 import { page, viewer } from "../state";
 import { COLORS } from "../draw/colours";
@@ -15,30 +14,29 @@ import { mapBar } from "../draw/legend";
 import { periodText, pixelsPerUnit, surfaceText } from "./dipoleText";
 
 // The map's own canvas and pixels, kept from frame to frame while its size stays.
-const mapCanvas = document.createElement("canvas");
-const mapContext = mapCanvas.getContext("2d") as CanvasRenderingContext2D;
+let mapCanvas: OffscreenCanvas | null = null;
+let mapContext: Context2D | null = null;
 let mapImage: ImageData | null = null;
 let mapWords: Uint32Array | null = null;
 
-export function drawXZ(frame: Frame): void {
+// The XZ view is two canvases, one over the other, each drawn by a worker of its own, so that the
+// two halves of its work run side by side: below, the white ground, the map of By and its colour
+// bar; above, on a clear canvas, everything else.
+export function drawXZMap(ctx: Context2D, frame: Frame): void {
   const { header, arrays } = frame;
   const d = header.dipole;
-  const ctx = context("view-xz");
   clear(ctx);
   const p = plot(ctx, d.extent);
-  viewer.xzPlot = p;
   const complete = header.model === "complete";
-  heading(ctx, `Dipole, XZ plane: ${surfaceText(d)} · ${complete ? "complete field" : "radiation terms"}`,
-    `ω = ${fmt(d.omega)}, c = ${fmt(d.c)} · ${periodText(d)} · p(t) = ${fmt(d.moment)}`);
 
   // The map: one pixel per grid point, row 0 at the bottom (z = lowest), scaled onto the plot.
   const n = d.mapSize;
   const values = arrays.fieldMap;
-  const ref = d.reference > 0 ? d.reference : 1;
   const scale = mapScale(values);
   viewer.mapScale = scale;
-  if (!mapImage || mapImage.width !== n) {
-    mapCanvas.width = n; mapCanvas.height = n;
+  if (!mapCanvas || !mapContext || !mapImage || mapImage.width !== n) {
+    mapCanvas = new OffscreenCanvas(n, n);
+    mapContext = mapCanvas.getContext("2d") as Context2D;
     mapImage = mapContext.createImageData(n, n);
     mapWords = new Uint32Array(mapImage.data.buffer);
   }
@@ -46,6 +44,28 @@ export function drawXZ(frame: Frame): void {
   mapContext.putImageData(mapImage, 0, 0);
   ctx.imageSmoothingEnabled = true;
   ctx.drawImage(mapCanvas, p.left, p.top, p.size, p.size);
+
+  const y = mapBarTop(p, complete), x0 = 16;
+  mapBar(ctx, x0, y, scale);
+  text(ctx, `map: ${complete ? "complete" : "radiation terms'"} By at t,`, x0 + 250, y + 4, { size: 11, color: COLORS.tick });
+  text(ctx, "symmetric log, scaled by its own field", x0 + 250, y + 17, { size: 11, color: COLORS.tick });
+}
+
+// The colour bar's place: below the legend's lines of the canvas above (drawXZ).
+function mapBarTop(p: PlotShape, complete: boolean): number {
+  return p.top + p.size + 34 + (complete ? 16 : 34) + 14;
+}
+
+export function drawXZ(ctx: Context2D, frame: Frame): void {
+  const { header, arrays } = frame;
+  const d = header.dipole;
+  clear(ctx, false);
+  const p = plot(ctx, d.extent);
+  viewer.xzPlot = p;
+  const complete = header.model === "complete";
+  heading(ctx, `Dipole, XZ plane: ${surfaceText(d)} · ${complete ? "complete field" : "radiation terms"}`,
+    `ω = ${fmt(d.omega)}, c = ${fmt(d.c)} · ${periodText(d)} · p(t) = ${fmt(d.moment)}`);
+  const ref = d.reference > 0 ? d.reference : 1;
   frameAndTicks(p, "x", "z");
 
   p.clip();
@@ -135,7 +155,7 @@ export function drawXZ(frame: Frame): void {
   text(ctx, d.surface === "phase" ? `front r = c·t` : "circles of", p.left + p.size + 8, p.top + 26, { size: 11, color: COLORS.surface });
   text(ctx, d.surface === "phase" ? `= ${fmt(d.radius)}` : `radius R = ${fmt(d.radius)}`, p.left + p.size + 8, p.top + 40, { size: 11, color: COLORS.surface });
 
-  // Legend, below the plot.
+  // Legend, below the plot, above the map's colour bar (mapBarTop).
   let y = p.top + p.size + 34;
   const x0 = 16;
   if (complete) {
@@ -154,9 +174,5 @@ export function drawXZ(frame: Frame): void {
     marker(ctx, x0 + 24, y - 4, 6, false, COLORS.marker);
     text(ctx, `magnetic amplitude along y: ⊗ into the page, ⊙ out; full size at ${fmt(ref)}. Far out |B| = |E|.`, x0 + 38, y);
   }
-  y += 14;
-  mapBar(ctx, x0, y, scale);
-  text(ctx, `map: ${complete ? "complete" : "radiation terms'"} By at t,`, x0 + 250, y + 4, { size: 11, color: COLORS.tick });
-  text(ctx, "symmetric log, scaled by its own field", x0 + 250, y + 17, { size: 11, color: COLORS.tick });
 }
 
