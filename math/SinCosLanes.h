@@ -142,8 +142,10 @@ inline void oneArrayOf(const double* x, double* y, std::size_t n) {
 }  // namespace SinCosLanesDetail
 
 // The array form over one lane type, `group` vectors at a time; the rest runs in a padded copy.
-// With one output null only the other is computed, at the cost of one result per value.
-template <class L, int group = 2>
+// With one output null only the other is computed, at the cost of one result per value. One vector
+// a group: since each vector runs in one pass, groups of two or three measured no faster (AVX2 and
+// SSE2 on a first-generation EPYC), and the padded rest is shortest.
+template <class L, int group = 1>
 inline void sincosArrayOf(const double* x, double* s, double* c, std::size_t n) {
     if (s == nullptr) return SinCosLanesDetail::oneArrayOf<false, L, group>(x, c, n);
     if (c == nullptr) return SinCosLanesDetail::oneArrayOf<true, L, group>(x, s, n);

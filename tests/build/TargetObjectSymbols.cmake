@@ -4,12 +4,13 @@
 # for every caller, and baseline code would then run instructions the processor may lack. (A unit
 # that compiles its kernels under a target region keeps the headers' inline functions baseline
 # code; their weak copies are harmless and pass.) Fails too when such a unit defines nothing of its
-# own target: its code was compiled out (a missing include once left every wide grid kernel out,
-# and the dispatch then ran the baseline's).
+# own target while others do: its code was compiled out (a missing include once left every wide
+# grid kernel out, and the dispatch then ran the baseline's).
 # -DNM=<nm> -DOBJDUMP=<objdump> -DOBJECTS=<object files separated by |>
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(offending "")
 set(empty "")
+set(withCode 0)
 set(checked 0)
 foreach(object IN LISTS objects)
   get_filename_component(name "${object}" NAME)
@@ -62,14 +63,17 @@ foreach(object IN LISTS objects)
     endif()
     string(APPEND offending "\n  ${name}: ${symbol}")
   endforeach()
-  if(NOT own)
+  if(own)
+    math(EXPR withCode "${withCode} + 1")
+  else()
     string(APPEND empty "\n  ${name}")
   endif()
 endforeach()
 if(checked EQUAL 0)
   message(FATAL_ERROR "no wide-target object among the library's objects: the check checked nothing")
 endif()
-if(empty)
+# A build without the wide targets (mingw-w64's, see math/SimdTarget.h) leaves every such unit empty.
+if(empty AND withCode GREATER 0)
   message(FATAL_ERROR "wide-target units define nothing of their own target:${empty}")
 endif()
 if(offending)
