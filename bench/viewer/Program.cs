@@ -2,6 +2,7 @@ using System.Globalization;
 using System.Text;
 using System.Text.Json;
 using FieldViewer;
+using FieldViewer.Bench;
 using Microsoft.Playwright;
 
 // Frames per second while the page plays, in Debian's headless chromium against the viewer
@@ -24,10 +25,11 @@ var scenarios = new (string Name, string Query)[]
     ("complete field, heavy", "?model=complete&lineSteps=24999&mapSize=256&dipoleLines=32&chargeLines=64"),
 };
 
+// The page's scenarios run against a server in this process; the memory run starts its own.
 await using var viewer = ViewerApp.Create(new ServerOptions { Port = 0 });
 await viewer.StartAsync();
-using var playwright = await Playwright.CreateAsync();
-await using var browser = await playwright.Chromium.LaunchAsync(new BrowserTypeLaunchOptions
+using var playwright = memoryOnly ? null : await Playwright.CreateAsync();
+await using var browser = playwright is null ? null : await playwright.Chromium.LaunchAsync(new BrowserTypeLaunchOptions
 {
     ExecutablePath = "/usr/bin/chromium",
     Headless = true,
@@ -36,11 +38,9 @@ await using var browser = await playwright.Chromium.LaunchAsync(new BrowserTypeL
 
 var crowd = int.TryParse(Environment.GetEnvironmentVariable("VIEWER_BENCH_CROWD"), out var n) ? n : 50;
 var report = new StringBuilder();
-report.AppendLine(CultureInfo.InvariantCulture, $"Field viewer during Play, {seconds:0} s per setting, headless chromium {browser.Version}");
+report.AppendLine(CultureInfo.InvariantCulture, $"Field viewer during Play, {seconds:0} s per setting, headless chromium {browser?.Version}");
 report.AppendLine("| Settings | fps | frame interval p50 / p95 | compute p50 / p95 | transfer p50 / p95 | drawing p50 / p95 | sum p50 / p95 |");
 report.AppendLine("|---|---|---|---|---|---|---|");
-var idleBytes = Rss();
-Console.Error.WriteLine($"idle: {Breakdown()}");
 var memory = "";
 var scenarioIndex = 0;
 // VIEWER_BENCH_ROWS=1,3: only those settings (numbered from 1 as in the table) and no memory run,
@@ -61,7 +61,7 @@ foreach (var (name, query, heavySessions) in memoryOnly ? [] : scenarios.Select(
     {
         await Task.Delay(3000);
     }
-    var page = await browser.NewPageAsync(new BrowserNewPageOptions { ViewportSize = new ViewportSize { Width = 1400, Height = 1000 } });
+    var page = await browser!.NewPageAsync(new BrowserNewPageOptions { ViewportSize = new ViewportSize { Width = 1400, Height = 1000 } });
     page.PageError += (_, error) => Console.Error.WriteLine($"the page failed: {error}");
     await page.GotoAsync(viewer.Url + query);
     await page.WaitForFunctionAsync("() => Number(document.body.dataset.frame) > 0 && window.viewer.idle()");
@@ -100,38 +100,58 @@ foreach (var (name, query, heavySessions) in memoryOnly ? [] : scenarios.Select(
     report.AppendLine(CultureInfo.InvariantCulture,
         $"| {name} | {fps:0.0} | {Pair(intervals)} | {Pair(stats.Select(s => s.Compute))} | {Pair(stats.Select(s => s.Transfer))} | {Pair(stats.Select(s => s.Draw))} | {Pair(stats.Select(s => s.Compute + s.Transfer + s.Draw))} |");
 }
-// The server's memory: as many heavy sessions as it admits, for a while, then none. "Idle" is
-// measured twice: before any session, and after one heavy session has ended, which has compiled
-// the frame's code and loaded what a session loads (in the full run the scenarios above did that).
+// The server's memory, in a server process of its own: as many heavy sessions as it admits, for a
+// while, then none. "Idle" is measured twice: before any session, and after one heavy session has
+// ended, which has compiled the frame's code and loaded what a session loads.
 if (only is null)
 {
     var limit = new SessionLimits().MaxSessions;
-    var socketUri = new Uri(viewer.Url.Replace("http://", "ws://") + "ws");
-    if (memoryOnly)
+    // VIEWER_BENCH_SERVER=path/FieldViewer.dll measures another build of the server.
+    var serverDll = Environment.GetEnvironmentVariable("VIEWER_BENCH_SERVER") is { Length: > 0 } other
+        ? other : "examples/FieldViewer/bin/Release/net10.0/FieldViewer.dll";
+    using var server = await ServerProcess.StartAsync(Path.GetFullPath(serverDll));
+    // VIEWER_BENCH_MAPS=folder: the server's whole smaps at each of the four points measured.
+    var mapsFolder = Environment.GetEnvironmentVariable("VIEWER_BENCH_MAPS");
+    void Maps(string stage)
     {
-        using var stopWarm = new CancellationTokenSource(TimeSpan.FromSeconds(3));
+        if (mapsFolder is { Length: > 0 })
+        {
+            Directory.CreateDirectory(mapsFolder);
+            server.SaveMaps(Path.Combine(mapsFolder, $"smaps-{stage}.txt"));
+        }
+    }
+    var socketUri = server.Socket;
+    await Task.Delay(TimeSpan.FromSeconds(10));
+    var idleBytes = server.Rss();
+    Console.Error.WriteLine($"idle: {server.Breakdown()}");
+    Maps("idle");
+    using (var stopWarm = new CancellationTokenSource(TimeSpan.FromSeconds(3)))
+    {
         await HeavySessionAsync(socketUri, 0, stopWarm.Token);
     }
     await Task.Delay(TimeSpan.FromSeconds(10));
-    var warmBytes = Rss();
-    Console.Error.WriteLine($"warm idle: {Breakdown()}");
+    var warmBytes = server.Rss();
+    Console.Error.WriteLine($"warm idle: {server.Breakdown()}");
+    Maps("warm");
     using var stopCrowd = new CancellationTokenSource();
     var crowdTasks = Enumerable.Range(0, limit).Select(k => HeavySessionAsync(socketUri, k, stopCrowd.Token)).ToArray();
     var peak = 0L;
-    using (new Timer(_ => Interlocked.Exchange(ref peak, Math.Max(Interlocked.Read(ref peak), Rss())), null, 0, 250))
+    using (new Timer(_ => Interlocked.Exchange(ref peak, Math.Max(Interlocked.Read(ref peak), server.Rss())), null, 0, 250))
     {
         await Task.Delay(TimeSpan.FromSeconds(seconds));
-        Console.Error.WriteLine($"busy: {Breakdown()}");
+        Console.Error.WriteLine($"busy: {server.Breakdown()}");
+    Maps("busy");
         await stopCrowd.CancelAsync();
         await Task.WhenAll(crowdTasks);
     }
     var settleSeconds = double.TryParse(Environment.GetEnvironmentVariable("VIEWER_BENCH_SETTLE"), CultureInfo.InvariantCulture, out var v) ? v : 60;
     await Task.Delay(TimeSpan.FromSeconds(settleSeconds));
-    var afterBytes = Rss();
-    Console.Error.WriteLine($"after: {Breakdown()}");
+    var afterBytes = server.Rss();
+    Console.Error.WriteLine($"after: {server.Breakdown()}");
+    Maps("after");
     memory = string.Create(CultureInfo.InvariantCulture,
         $"Server process RSS: {idleBytes / 1e6:0} MB idle, {warmBytes / 1e6:0} MB idle after one heavy session, {peak / 1e6:0} MB at most with {limit} heavy sessions for {seconds:0} s, "
-        + $"{afterBytes / 1e6:0} MB {settleSeconds:0} s after they ended ({afterBytes / (double)warmBytes:0.00}× the warm idle).");
+        + $"{afterBytes / 1e6:0} MB {settleSeconds:0} s after they ended ({afterBytes / (double)idleBytes:0.00}× the idle, {afterBytes / (double)warmBytes:0.00}× the warm idle).");
 }
 report.AppendLine(memory);
 Console.Write(report);
@@ -140,25 +160,6 @@ if (output is not null)
     File.WriteAllText(output, report.ToString());
 }
 return 0;
-
-static long Rss()
-{
-    using var self = System.Diagnostics.Process.GetCurrentProcess();
-    return self.WorkingSet64;
-}
-
-// Where the process' memory is, for finding what stays: the kernel's split of resident pages and
-// the collector's own account.
-static string Breakdown()
-{
-    var status = File.ReadAllLines("/proc/self/status")
-        .Where(l => l.StartsWith("RssAnon:", StringComparison.Ordinal) || l.StartsWith("RssFile:", StringComparison.Ordinal) || l.StartsWith("Threads:", StringComparison.Ordinal))
-        .Select(l => string.Join(' ', l.Split((char[])[' ', '\t'], StringSplitOptions.RemoveEmptyEntries)));
-    var gc = GC.GetGCMemoryInfo();
-    return string.Create(CultureInfo.InvariantCulture,
-        $"RSS {Rss() / 1e6:0} MB; {string.Join("; ", status)}; GC heap {gc.HeapSizeBytes / 1e6:0} MB, committed {gc.TotalCommittedBytes / 1e6:0} MB, fragmented {gc.FragmentedBytes / 1e6:0} MB, "
-        + $"by generation (0, 1, 2, large, pinned) {string.Join(" ", gc.GenerationInfo.ToArray().Select(g => (g.SizeAfterBytes / 1e6).ToString("0.0", CultureInfo.InvariantCulture)))} MB");
-}
 
 static async Task HeavySessionAsync(Uri uri, int k, CancellationToken stop)
 {

@@ -1,6 +1,4 @@
 using System.Net.WebSockets;
-using System.Text;
-using System.Text.Json;
 using System.Threading.Channels;
 
 namespace FieldViewer;
@@ -59,7 +57,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 {
                     if (length == buffer.Length)
                     {
-                        await CloseAsync(WebSocketCloseStatus.MessageTooBig, $"a request holds at most {buffer.Length} bytes");
+                        await CloseAsync(SessionCloses.TooBig, $"a request holds at most {buffer.Length} bytes");
                         return;
                     }
                     // A cancelled receive aborts the socket, so silence is timed beside the
@@ -78,7 +76,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                         wait = busy ? limits_.IdleTimeout : limits_.IdleTimeout - silent;
                         if (!busy && wait <= TimeSpan.Zero)
                         {
-                            await CloseAsync(IdleClose, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
+                            await CloseAsync(SessionCloses.Idle, $"idle: no request for {limits_.IdleTimeout.TotalSeconds:0} s");
                             await Task.WhenAny(receiving, Task.Delay(TimeSpan.FromSeconds(5), ending));
                             return;
                         }
@@ -94,7 +92,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
                 }
                 if (received.MessageType != WebSocketMessageType.Text)
                 {
-                    await CloseAsync(WebSocketCloseStatus.InvalidMessageType, "requests are JSON text");
+                    await CloseAsync(SessionCloses.NotText, "requests are JSON text");
                     return;
                 }
                 channel.Writer.TryWrite(buffer.AsSpan(0, length).ToArray());
@@ -110,12 +108,6 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
         }
     }
 
-    /// <summary>The close code of a session ended for silence (one of the codes for applications).</summary>
-    public const WebSocketCloseStatus IdleClose = (WebSocketCloseStatus)4000;
-
-    /// <summary>The close code of a session turned away because the server is full: "try again later".</summary>
-    public const WebSocketCloseStatus FullClose = (WebSocketCloseStatus)1013;
-
     private async Task WorkAsync(ViewerSession session, ChannelReader<byte[]> requests, CancellationToken ending)
     {
         try
@@ -123,17 +115,7 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
             await foreach (var request in requests.ReadAllAsync(ending))
             {
                 Volatile.Write(ref working_, 1);
-                ReadOnlyMemory<byte> message;
-                bool binary;
-                try
-                {
-                    (binary, message) = await scheduler_.RunAsync(share_, () => session.Handle(request), ending);
-                }
-                catch (Exception e) when (e is ArgumentException or InvalidOperationException or ManagedWrappers.VeloraException or OverflowException)
-                {
-                    binary = false;
-                    message = JsonSerializer.SerializeToUtf8Bytes(new Dictionary<string, string> { ["type"] = "error", ["reason"] = e.Message });
-                }
+                var (binary, message) = await scheduler_.RunAsync(share_, () => session.Handle(request), ending);
                 using var sending = CancellationTokenSource.CreateLinkedTokenSource(ending);
                 sending.CancelAfter(limits_.SendTimeout);
                 await send_.WaitAsync(sending.Token);

@@ -118,7 +118,7 @@ internal sealed class ViewerApp : IAsyncDisposable
         {
             // Accepted only to be closed with a reason: a page cannot read an upgrade's refusal.
             using var refused = await context.WebSockets.AcceptWebSocketAsync();
-            await SessionConnection.CloseAsync(refused, SessionConnection.FullClose,
+            await SessionConnection.CloseAsync(refused, SessionCloses.Full,
                 $"the server is full: {sessions.Limits.MaxSessions} sessions are open");
             return;
         }

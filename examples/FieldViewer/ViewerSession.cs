@@ -67,18 +67,27 @@ internal sealed class ViewerSession : IDisposable
     private float[] grid_ = [];
     private float[] gridPoints_ = [];
     
-    /// <summary>The answer to one request: a binary frame, or a text refusal naming each refused
-    /// setting. Valid until the next call.</summary>
+    /// <summary>The answer to one request: a binary frame, or a text message (a refusal naming
+    /// each refused setting, or the error that stopped the frame), each naming the request it
+    /// answers. Valid until the next call.</summary>
     public (bool Binary, ReadOnlyMemory<byte> Message) Handle(ReadOnlySpan<byte> request)
     {
         if (!ViewSettings.TryParse(request, out var settings, out var errors))
         {
-            return (false, Refusal(settings.Frame, errors));
+            return (false, Refused(settings.Frame, errors));
         }
-        var frame = Compute(settings);
+        ReadOnlyMemory<byte> frame;
+        try
+        {
+            frame = Compute(settings);
+        }
+        catch (Exception e) when (e is ArgumentException or InvalidOperationException or VeloraException or OverflowException)
+        {
+            return (false, Failed(settings.Frame, e.Message));
+        }
         if (frame.IsEmpty)
         {
-            return (false, Refusal(settings.Frame, new() { ["settings"] = "these settings give a value beyond single precision somewhere in the views" }));
+            return (false, Refused(settings.Frame, new() { ["settings"] = "these settings give a value beyond single precision somewhere in the views" }));
         }
         return (true, frame);
     }
@@ -177,7 +186,7 @@ internal sealed class ViewerSession : IDisposable
         BufferPool<float>.Grow(ref lineMagnetic_, points);
         BufferPool<PointF>.Grow(ref lineElectric_, points);
         BufferPool<PointF>.Grow(ref lineOrigins_, points);
-        var magnetic = lineMagnetic_.AsSpan(0, api_.XZPlaneGetMagneticAmplitudes(lineMagnetic_, out var magneticMaximum));
+        var magnetic = lineMagnetic_.AsSpan(0, api_.XZPlaneGetMagneticAmplitudes(lineMagnetic_, out _));
         var electric = lineElectric_.AsSpan(0, api_.XZPlaneGetElectricAmplitudes(lineElectric_));
         var origins = lineOrigins_.AsSpan(0, api_.XZPlaneGetAmplitudesOriginPoints(lineOrigins_));
         var culler = PolylineCuller.ForPlot(s.Extent, PlotPixels);
@@ -217,11 +226,9 @@ internal sealed class ViewerSession : IDisposable
         // The facade's XY electric list keeps one component; the radial vectors come from the
         // point query at each origin point of the ring.
         var xyOrigins = api_.XYPlaneGetAmplitudesOriginPoints();
-        var xyElectricList = api_.XYPlaneGetElectricAmplitudes(out var xyElectricMaximum);
         var xyElectric = RingElectric(s, xyOrigins);
         w.Add(FrameArrays.XyOrigins, xyOrigins);
         w.Add(FrameArrays.XyElectric, xyElectric);
-        w.Add(FrameArrays.XyElectricList, xyElectricList);
         w.Add(FrameArrays.XyMagnetic, api_.XYPlaneGetMagneticAmplitudes());
         w.Add(FrameArrays.Pattern, pattern_ ??= api_.PlotIntensity(ViewSettings.PatternPoints));
 
@@ -272,8 +279,6 @@ internal sealed class ViewerSession : IDisposable
             Surface = s.PhaseSurface ? "phase" : "intensity",
             Radius = s.PhaseSurface ? api_.XZPlanePhaseSurfaceRadius() : api_.XZPlaneEqualIntensitySurfaceRadius(),
             RingRadii = rings,
-            MagneticMaximum = magneticMaximum,
-            XyElectricMaximum = xyElectricMaximum,
             Reference = reference,
             ReferenceX = referenceX,
             ReferenceZ = referenceZ,
@@ -282,7 +287,6 @@ internal sealed class ViewerSession : IDisposable
             Intensity = s.Intensity,
             Omega = s.WaveFrequency,
             C = s.WaveSpeed,
-            ArrowStride = stride,
             MapSize = n,
             LineCount = s.Complete ? dipoleLines_.LinesGiven : null,
             LevelStep = s.Complete ? levelStep : null,
@@ -506,8 +510,12 @@ internal sealed class ViewerSession : IDisposable
         };
     }
 
-    private static ReadOnlyMemory<byte> Refusal(long frame, Dictionary<string, string> errors) =>
-        JsonSerializer.SerializeToUtf8Bytes(new Dictionary<string, object> { ["type"] = "refused", ["frame"] = frame, ["errors"] = errors });
+    internal static ReadOnlyMemory<byte> Refused(long frame, Dictionary<string, string> errors) =>
+        JsonSerializer.SerializeToUtf8Bytes(new RefusedMessage { Frame = frame, Errors = errors }, FrameJsonContext.Default.RefusedMessage);
+
+    /// <summary>The message of a request whose frame could not be computed: the reason in one line.</summary>
+    internal static ReadOnlyMemory<byte> Failed(long frame, string reason) =>
+        JsonSerializer.SerializeToUtf8Bytes(new ErrorMessage { Frame = frame, Reason = reason.ReplaceLineEndings(" ") }, FrameJsonContext.Default.ErrorMessage);
 
     private static string Format(double x) => x.ToString("G4", System.Globalization.CultureInfo.InvariantCulture);
 

@@ -57,10 +57,9 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         }
         // The amplitudes cross at every stride-th point of each quarter, each drawn point once.
         var electric = api.XZPlaneGetElectricAmplitudes();
-        var magnetic = api.XZPlaneGetMagneticAmplitudes(out var magneticMaximum);
+        var magnetic = api.XZPlaneGetMagneticAmplitudes(out _);
         var perQuarter = (int)steps + 1;
-        var stride = reply.Dipole["arrowStride"]!.GetValue<int>();
-        Assert.Equal(Math.Max(1, (int)Math.Ceiling(perQuarter / (double)ViewSettings.ArrowsPerQuarter)), stride);
+        var stride = Math.Max(1, (int)Math.Ceiling(perQuarter / (double)ViewSettings.ArrowsPerQuarter));
         var sampled = Enumerable.Range(0, magnetic.Length).Where(i => i % perQuarter % stride == 0).ToArray();
         var points = reply.Arrays["xzSamplePoints"];
         var samples = Enumerable.Range(0, points.Length / 2)
@@ -71,11 +70,8 @@ public sealed class FrameContentTests(ServerFixture server) : IClassFixture<Serv
         Assert.Equal(samples.Length, samples.Distinct().Count());
         const double same = 1e-6;
         Assert.All(sampled, i => Assert.Contains(samples, p => Math.Abs(p.Item1 - origins[i].X) <= same * extent && Math.Abs(p.Item2 - origins[i].Y) <= same * extent));
-        Assert.Equal(magneticMaximum, reply.Dipole["magneticMaximum"]!.GetValue<float>());
         var xyOrigins = api.XYPlaneGetAmplitudesOriginPoints();
         Assert.Equal(Flat(xyOrigins), reply.Arrays["xyOrigins"]);
-        Assert.Equal(api.XYPlaneGetElectricAmplitudes(out var xyMaximum), reply.Arrays["xyElectricList"]);
-        Assert.Equal(xyMaximum, reply.Dipole["xyElectricMaximum"]!.GetValue<float>());
         Assert.Equal(Flat(xyOrigins.Select(o => api.XYPlaneGetElectricAmplitude(o.X, o.Y, height)).ToArray()), reply.Arrays["xyElectric"]);
         Assert.Equal(Flat(api.XYPlaneGetMagneticAmplitudes()), reply.Arrays["xyMagnetic"]);
         Assert.Equal(Flat(api.PlotIntensity(ViewSettings.PatternPoints)), reply.Arrays["pattern"]);

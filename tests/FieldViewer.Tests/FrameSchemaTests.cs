@@ -4,10 +4,10 @@ using System.Text.Json.Nodes;
 namespace FieldViewer.Tests;
 
 /// <summary>
-/// Real frames hold to the frame's one declaration (FrameSchema.json, which the server's records
-/// and the page's types are generated from): every key and array they carry is declared, every
-/// declared one that applies is there and no other, each with its declared type, and each array a
-/// whole number of its items.
+/// Real frames and messages hold to their one declaration (FrameSchema.json, which the server's
+/// records and the page's types are generated from): every key and array they carry is declared,
+/// every declared one that applies is there and no other, each with its declared type, and each
+/// array a whole number of its items; a session is closed only with a declared code.
 /// </summary>
 public sealed class FrameSchemaTests(ServerFixture server) : IClassFixture<ServerFixture>
 {
@@ -64,6 +64,118 @@ public sealed class FrameSchemaTests(ServerFixture server) : IClassFixture<Serve
         Assert.True(problems.Count == 0, $"{what}:\n{string.Join('\n', problems)}");
     }
 
+    public static TheoryData<string, string, string, long> Messages => new()
+    {
+        // what provokes the message, the request sent, the message's declared type, the request id it names
+        { "a value out of range", """{ "frame": 7, "t": -1 }""", "refused", 7 },
+        { "two refused values and an unknown key", """{ "frame": 8, "lineSteps": 0, "omega": "NaN", "colour": 1 }""", "refused", 8 },
+        { "a refused combination", """{ "frame": 9, "probeX": 1 }""", "refused", 9 },
+        { "a request that is not JSON", "not json", "refused", 0 },
+        { "a request that is a JSON list", "[1, 2]", "refused", 0 },
+    };
+
+    [Theory]
+    [MemberData(nameof(Messages))]
+    public async Task MessageHoldsToTheSchema(string what, string request, string type, long frame)
+    {
+        await using var client = await FrameClient.ConnectAsync(server.Socket);
+        await client.SendTextAsync(request);
+        var reply = await client.ReceiveAsync();
+        Assert.False(reply.Binary, what);
+        AssertMessage(reply.Header, type, frame, what);
+    }
+
+    // A frame that fails although its settings were accepted has no request that provokes it on
+    // purpose: its message is checked as the session writes it.
+    [Fact]
+    public void ErrorMessageHoldsToTheSchema()
+    {
+        var message = ViewerSession.Failed(12, "the line's list could not be made\nout of memory");
+        AssertMessage(JsonNode.Parse(message.Span)!, "error", 12, "an error");
+        Assert.Equal("the line's list could not be made out of memory", JsonNode.Parse(message.Span)!["reason"]!.GetValue<string>());
+    }
+
+    private static void AssertMessage(JsonNode message, string type, long frame, string what)
+    {
+        var problems = new List<string>();
+        CheckMessage(message, problems);
+        Assert.True(problems.Count == 0, $"{what}: {message.ToJsonString()}\n{string.Join('\n', problems)}");
+        Assert.Equal(type, message["type"]!.GetValue<string>());
+        Assert.Equal(frame, message["frame"]!.GetValue<long>());
+    }
+
+    public static TheoryData<string, string> Closes => new()
+    {
+        // the close's declared name, what provokes it
+        { "tooBig", "a request longer than the limit" },
+        { "notText", "a binary request" },
+        { "full", "a session beyond the cap" },
+        { "idle", "silence for the idle timeout" },
+    };
+
+    [Theory]
+    [MemberData(nameof(Closes))]
+    public async Task SessionIsClosedWithItsDeclaredCode(string name, string what)
+    {
+        var declared = Schema["closes"]!.AsArray().Single(c => c!["name"]!.GetValue<string>() == name)!["code"]!.GetValue<int>();
+        await using var capped = ViewerApp.Create(new ServerOptions { Port = 0 }, new SessionLimits { MaxSessions = 1, IdleTimeout = TimeSpan.FromSeconds(2) });
+        await capped.StartAsync();
+        var uri = new Uri(capped.Url.Replace("http://", "ws://") + "ws");
+        await using var first = await FrameClient.ConnectAsync(uri);
+        await using var second = name == "full" ? await FrameClient.ConnectAsync(uri) : null;
+        var closed = second ?? first;
+        switch (name)
+        {
+            case "tooBig":
+                await first.SendTextAsync("{\"t\": \"" + new string('1', 10_000) + "\"}");
+                break;
+            case "notText":
+                await first.Socket.SendAsync("{}"u8.ToArray(), System.Net.WebSockets.WebSocketMessageType.Binary, true, CancellationToken.None);
+                break;
+        }
+        await Assert.ThrowsAsync<System.Net.WebSockets.WebSocketException>(closed.ReceiveAsync);
+        Assert.Equal(declared, (int)closed.Socket.CloseStatus!);
+        var reason = closed.Socket.CloseStatusDescription ?? "";
+        Assert.True(reason.Length > 0 && !reason.Contains('\n'), $"{what}: the reason '{reason}' is not one line");
+    }
+
+    // A message is an object of a declared kind, with every field of that kind, each of its type,
+    // and no other key.
+    private static void CheckMessage(JsonNode? node, List<string> problems)
+    {
+        if (node is not JsonObject value)
+        {
+            problems.Add("the message is not an object");
+            return;
+        }
+        var type = value["type"]?.GetValueKind() == JsonValueKind.String ? value["type"]!.GetValue<string>() : null;
+        var kind = Schema["messages"]!.AsObject().Select(m => m.Value!).FirstOrDefault(m => m["type"]!.GetValue<string>() == type);
+        if (kind is null)
+        {
+            problems.Add($"type {value["type"]?.ToJsonString() ?? "(none)"} is not a declared message kind");
+            return;
+        }
+        var fields = kind["fields"]!.AsArray().ToDictionary(f => f!["name"]!.GetValue<string>(), f => f!);
+        foreach (var (key, _) in value)
+        {
+            if (key != "type" && !fields.ContainsKey(key))
+            {
+                problems.Add($"{type}.{key} is not declared");
+            }
+        }
+        foreach (var (name, field) in fields)
+        {
+            if (!value.ContainsKey(name))
+            {
+                problems.Add($"{type}.{name} is missing");
+            }
+            else
+            {
+                CheckValue(value[name], field["type"]!.GetValue<string>(), field["values"]?.AsArray(), $"{type}.{name}", [], problems);
+            }
+        }
+    }
+
     private static bool Applies(JsonNode declaration, string[] conditions) =>
         (declaration["when"]?.AsArray().Select(c => c!.GetValue<string>()) ?? []).All(conditions.Contains);
 
@@ -116,6 +228,19 @@ public sealed class FrameSchemaTests(ServerFixture server) : IClassFixture<Serve
             for (var i = 0; i < list.Count; i++)
             {
                 CheckValue(list[i], type[..^2], values, $"{path}[{i}]", conditions, problems);
+            }
+            return;
+        }
+        if (type.EndsWith("{}", StringComparison.Ordinal))
+        {
+            if (node is not JsonObject map)
+            {
+                problems.Add($"{path} is not an object of names");
+                return;
+            }
+            foreach (var (key, item) in map)
+            {
+                CheckValue(item, type[..^2], values, $"{path}.{key}", conditions, problems);
             }
             return;
         }

@@ -42,7 +42,7 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         // The fixture's idle timeout is six seconds.
         Assert.Equal(before, server.SettledLiveCount(before));
         await Assert.ThrowsAnyAsync<Exception>(client.ReceiveAsync);
-        Assert.Equal(SessionConnection.IdleClose, client.Socket.CloseStatus);
+        Assert.Equal(SessionCloses.Idle, client.Socket.CloseStatus);
     }
 
     [Fact]
@@ -92,7 +92,7 @@ public sealed class SessionLifetimeTests(ServerFixture server) : IClassFixture<S
         // The third is told why, in a close a page can read, and may try again later.
         await using var third = await FrameClient.ConnectAsync(uri);
         var closed = await Assert.ThrowsAsync<WebSocketException>(third.ReceiveAsync);
-        Assert.Equal(SessionConnection.FullClose, third.Socket.CloseStatus);
+        Assert.Equal(SessionCloses.Full, third.Socket.CloseStatus);
         Assert.Contains("full", closed.Message);
         Assert.Equal(2, app.Sessions.Open);
     }

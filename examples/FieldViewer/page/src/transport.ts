@@ -1,7 +1,7 @@
 // The socket to the server: one request in flight at a time, each named by its id, and the
 // connection's states with their retries.
-import type { ArrayName, Frame, FrameArrays, FrameHeader, NumArray, Refusal } from "./types";
-import { FRAME_ARRAYS } from "./generated/frame";
+import type { ArrayName, Frame, FrameArrays, FrameHeader, NumArray, ServerMessage } from "./types";
+import { CLOSES, FRAME_ARRAYS, MESSAGES } from "./generated/frame";
 import { $ } from "./dom";
 import { page, settings, viewer } from "./state";
 import { PAGE_ONLY, clearReasons } from "./settings";
@@ -22,7 +22,6 @@ export const busy = (): boolean => inFlight !== null;
 // The connection's states, each shown as one line: connecting, connected, full (the server
 // turned the session away: retried after a pause that grows), idle (the server ended a silent
 // session: any use of the page reconnects) and lost (retried as full is).
-const IDLE_CLOSE = 4000, FULL_CLOSE = 1013;
 let retryDelay = 1000;
 let retryTimer: ReturnType<typeof setTimeout> | null = null;
 
@@ -43,13 +42,13 @@ export function connect(): void {
     socketReady = false;
     socket = null;
     inFlight = null;
-    if (event.code === IDLE_CLOSE) {
+    if (event.code === CLOSES.idle) {
       setConnection("idle", "idle: the server ended this silent session; moving the pointer or any change reconnects");
       return;
     }
-    if (event.code !== FULL_CLOSE && wasOpen) retryDelay = 1000;
+    if (event.code !== CLOSES.full && wasOpen) retryDelay = 1000;
     const seconds = Math.round(retryDelay / 1000);
-    if (event.code === FULL_CLOSE) {
+    if (event.code === CLOSES.full) {
       setConnection("full", `server full (${event.reason || "no free session"}): retrying in ${seconds} s`);
     } else {
       setConnection("lost", `connection lost: retrying in ${seconds} s`);
@@ -84,9 +83,20 @@ function receive(data: ArrayBuffer | string): void {
   const arrived = performance.now();
   const sent = inFlight;
   inFlight = null;
-  if (typeof data === "string") {
-    const message = JSON.parse(data) as Refusal;
-    const id = Number(message.frame) || (sent ? sent.id : 0);
+  let answer: { message: ServerMessage } | { frame: Frame };
+  try {
+    answer = typeof data === "string" ? { message: readMessage(data) } : { frame: decode(data) };
+  } catch (e) {
+    // A server and page of different builds: said once, in place of a picture drawn wrong.
+    $("message").textContent = `this page cannot read the server's ${typeof data === "string" ? "message" : "frame"} (${(e as Error).message}); reload the page`;
+    document.body.dataset.unreadable = String((Number(document.body.dataset.unreadable) || 0) + 1);
+    if (dirty) request();
+    return;
+  }
+  if ("message" in answer) {
+    const message = answer.message;
+    // A request the server could not read at all is answered as frame 0: it is the one in flight.
+    const id = message.frame || (sent ? sent.id : 0);
     if (id >= answered) {
       answered = id;
       clearReasons();
@@ -96,23 +106,14 @@ function receive(data: ArrayBuffer | string): void {
           if (target) target.textContent = text; else $("message").textContent = `${key}: ${text}`;
         }
       } else {
-        $("message").textContent = message.reason || "the server could not compute this frame";
+        $("message").textContent = `the server could not compute this frame: ${message.reason}`;
       }
       document.body.dataset.stale = "yes";
       $("stale").textContent = "The views show the last settings the server accepted.";
       document.body.dataset.refused = String((Number(document.body.dataset.refused) || 0) + 1);
     }
   } else {
-    let frame: Frame;
-    try {
-      frame = decode(data);
-    } catch (e) {
-      // A server and page of different builds: said once, in place of a picture drawn wrong.
-      $("message").textContent = `this page cannot read the server's frame (${(e as Error).message}); reload the page`;
-      document.body.dataset.unreadable = String((Number(document.body.dataset.unreadable) || 0) + 1);
-      if (dirty) request();
-      return;
-    }
+    const frame = answer.frame;
     if (frame.header.frame >= answered) {
       answered = frame.header.frame;
       clearReasons();
@@ -124,6 +125,50 @@ function receive(data: ArrayBuffer | string): void {
     }
   }
   if (dirty) request();
+}
+
+// A text message is read by the kinds the server's schema declares: one of another kind, one that
+// lacks a declared field or carries an undeclared one, or a field of another type, is unreadable
+// rather than shown as something it is not.
+export function readMessage(text: string): ServerMessage {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    throw new Error("it is not JSON");
+  }
+  if (typeof value !== "object" || value === null || Array.isArray(value)) throw new Error("it is not a JSON object");
+  const message = value as Record<string, unknown>;
+  const kind = message.type;
+  if (typeof kind !== "string" || !Object.prototype.hasOwnProperty.call(MESSAGES, kind)) {
+    throw new Error(`a message of a kind the schema does not declare: ${JSON.stringify(kind)}`);
+  }
+  const fields = MESSAGES[kind as ServerMessage["type"]];
+  for (const key of Object.keys(message)) {
+    if (key !== "type" && !Object.prototype.hasOwnProperty.call(fields, key)) throw new Error(`a ${kind} message carries an undeclared ${key}`);
+  }
+  for (const [name, field] of Object.entries(fields)) {
+    if (!(name in message)) throw new Error(`a ${kind} message lacks its ${name}`);
+    if (!holds(message[name], field.type, field.values)) throw new Error(`a ${kind} message's ${name} is not a ${field.type}`);
+  }
+  return message as unknown as ServerMessage;
+}
+
+// Whether a JSON value is of a field type of the schema: a value, T? (or null), T[] or T{}.
+function holds(value: unknown, type: string, values?: readonly string[]): boolean {
+  if (type.endsWith("?")) return value === null || holds(value, type.slice(0, -1), values);
+  if (type.endsWith("[]")) return Array.isArray(value) && value.every((v) => holds(v, type.slice(0, -2), values));
+  if (type.endsWith("{}")) {
+    return typeof value === "object" && value !== null && !Array.isArray(value)
+      && Object.values(value).every((v) => holds(v, type.slice(0, -2), values));
+  }
+  switch (type) {
+    case "double": case "float": return typeof value === "number" && Number.isFinite(value);
+    case "int": case "long": return Number.isSafeInteger(value);
+    case "string": return typeof value === "string" && (!values || values.includes(value));
+    case "vec2": return Array.isArray(value) && value.length === 2 && value.every((v) => typeof v === "number");
+    default: return false;
+  }
 }
 
 // The arrays are read by the names and element types the server's schema declares: an array it

@@ -17,23 +17,16 @@ export type Settings = Record<string, string>;
 
 export type NumArray = Float32Array | Int32Array;
 
-// The frame's header and arrays are declared once, on the server (FrameSchema.json); these
-// types are generated from it at build time.
+// The frame's header and arrays, and the server's other messages, are declared once, on the
+// server (FrameSchema.json); these types are generated from it at build time.
 export type { Vec2, Loop, DipoleHeader, ChargeHeader, ProbeHeader, ArrayEntry, FrameHeader, FrameArrays, ArrayName } from "./generated/frame";
+export type { RefusedMessage, ErrorMessage, ServerMessage } from "./generated/frame";
 import type { ChargeHeader, FrameArrays, FrameHeader } from "./generated/frame";
 
 export interface Frame {
   header: FrameHeader;
   arrays: FrameArrays;
   roundTrip?: number;
-}
-
-/** A refusal or a failure, sent as text instead of a frame. */
-export interface Refusal {
-  type: string;
-  frame?: number;
-  errors: Record<string, string>;
-  reason?: string;
 }
 
 /** A square plot of a plane, mapped onto canvas pixels. */
