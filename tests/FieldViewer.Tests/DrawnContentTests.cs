@@ -190,6 +190,9 @@ public sealed partial class DrawnContentTests(BrowserFixture fixture) : IClassFi
     [InlineData("?surface=intensity&intensity=1e-12")]
     [InlineData("?surface=intensity&intensity=1e12")]
     [InlineData("?height=1000000&rings=0&mapSize=8&gridCells=2")]
+    [InlineData("?t=1000000&model=complete")]
+    [InlineData("?surface=intensity&intensity=1e-12&model=complete")]
+    [InlineData("?chargeOmega=0.001&amplitude=1000&obsX=10000&obsY=-10000&obsZ=10000")]
     [InlineData("?q=1000&chargeOmega=1000&amplitude=0.00099&chargeC=1&model=complete")]
     public async Task NoViewWritesInfinityOrNaN(string query)
     {
