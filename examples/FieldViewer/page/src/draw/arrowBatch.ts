@@ -47,13 +47,13 @@ export class ArrowBatch {
   draw(ctx: Context2D): void {
     if (this.edge) {
       ctx.save();
-      ctx.strokeStyle = this.edge; ctx.fillStyle = this.edge; ctx.lineJoin = "round"; ctx.lineCap = "round";
+      // A head's edge is its outline stroked twice EDGE_PX wide: the head's fill covers the inner half.
+      ctx.strokeStyle = this.edge; ctx.lineJoin = "round"; ctx.lineCap = "round";
       for (const { width, shafts, heads } of this.pens.values()) {
         ctx.lineWidth = width + 2 * EDGE_PX;
         ctx.stroke(shafts);
         ctx.lineWidth = 2 * EDGE_PX;
         ctx.stroke(heads);
-        ctx.fill(heads);
       }
       ctx.restore();
     }
