@@ -101,13 +101,14 @@ export function drawXZ(ctx: Context2D, frame: Frame): void {
     // Where the field vanishes (on the axis) no marker and no arrow, at the view's own scale; each
     // arrow starts at its marker's rim, and a marker that would cover another arrow's tail is left out.
     const hasMarker = (b: number) => fieldShows(Math.abs(b), ref);
-    const tails: ({ x: number; y: number; ex: number; ey: number; gap: number } | null)[] = [];
+    const tails: ({ x: number; y: number; ex: number; ey: number; ux: number; uy: number; gap: number } | null)[] = [];
     for (let k = 0; k < count; k++) {
       const ex = electric[2 * k] * ppu, ey = -electric[2 * k + 1] * ppu;
       const length = Math.hypot(ex, ey);
-      if (!fieldShows(Math.hypot(electric[2 * k], electric[2 * k + 1]), ref)) { tails.push(null); continue; }
+      if (!(length > 0) || !fieldShows(Math.hypot(electric[2 * k], electric[2 * k + 1]), ref)) { tails.push(null); continue; }
       const gap = hasMarker(magnetic[k]) ? markerRadius(magnetic[k]) + 1.5 : 0;
-      tails.push({ x: p.px(points[2 * k]) + ex / length * gap, y: p.py(points[2 * k + 1]) + ey / length * gap, ex, ey, gap });
+      const ux = ex / length, uy = ey / length;
+      tails.push({ x: p.px(points[2 * k]) + ux * gap, y: p.py(points[2 * k + 1]) + uy * gap, ex, ey, ux, uy, gap });
     }
     const shown: Marker[] = [];
     for (let k = 0; k < count; k++) {
@@ -124,8 +125,7 @@ export function drawXZ(ctx: Context2D, frame: Frame): void {
     tails.forEach((t, k) => {
       if (!t) return;
       const drawn = batch.add(t.x, t.y, t.ex, t.ey, COLORS.electric, 1.8, limit, ARROW_MIN_PX);
-      const length = Math.hypot(t.ex, t.ey);
-      if (drawn > 0) xzArrows.push({ x: t.x, y: t.y, length: drawn, ux: t.ex / length, uy: t.ey / length, gap: t.gap, sample: k });
+      if (drawn > 0) xzArrows.push({ x: t.x, y: t.y, length: drawn, ux: t.ux, uy: t.uy, gap: t.gap, sample: k });
     });
     batch.draw(ctx);
   }
