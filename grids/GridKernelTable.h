@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "grids/GridKernels.h"
+#include "math/SimdTarget.h"  // VELORA_SIMD_X86_WIDE, which decides whether the wide copies exist
 
 // Each SIMD target's copies of the grid run kernels, as tables of functions: every target and
 // kernel family is a translation unit of its own (grids/GridKernels<Target>.cpp,

@@ -4,6 +4,8 @@
 // in code compiled for AVX2.
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
@@ -48,15 +50,24 @@ struct Avx2Lanes {
         const __m256i bit = _mm256_and_si256(_mm256_castpd_si256(a.v), _mm256_set1_epi64x(1));
         return _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_setzero_si256(), bit));
     }
+    friend Avx2Lanes incrementBits(Avx2Lanes a) {
+        return _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(a.v), _mm256_set1_epi64x(1)));
+    }
     friend Avx2Lanes bit1ToSign(Avx2Lanes a) {
         return _mm256_and_pd(_mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(a.v), 62)), _mm256_set1_pd(-0.0));
     }
-    // Each lane's row as two 16-byte loads; lanes 0 and 2, 1 and 3 share a register and unpacking
-    // regroups them: eight loads and four unpacks instead of sixteen scalar loads and inserts.
-    friend void gatherRows(Avx2Lanes index, Avx2Lanes& sinHead, Avx2Lanes& sinTail, Avx2Lanes& cosHead,
+    // Each lane's row (its index in the low 32 bits of the lane, see ScalarLane.h) as two 16-byte
+    // loads; lanes 0 and 2, 1 and 3 share a register and unpacking regroups them: eight loads and
+    // four unpacks instead of sixteen scalar loads and inserts. The indices leave the register by
+    // moves, not through memory, and need no conversion.
+    friend void gatherRows(Avx2Lanes biased, Avx2Lanes& sinHead, Avx2Lanes& sinTail, Avx2Lanes& cosHead,
                            Avx2Lanes& cosTail) {
-        alignas(16) int i[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm256_cvttpd_epi32(index.v));
+        const __m128i low = _mm256_castsi256_si128(_mm256_castpd_si256(biased.v));
+        const __m128i high = _mm256_extracti128_si256(_mm256_castpd_si256(biased.v), 1);
+        const std::uint32_t i[4] = {static_cast<std::uint32_t>(_mm_cvtsi128_si32(low)),
+                                    static_cast<std::uint32_t>(_mm_extract_epi32(low, 2)),
+                                    static_cast<std::uint32_t>(_mm_cvtsi128_si32(high)),
+                                    static_cast<std::uint32_t>(_mm_extract_epi32(high, 2))};
         const SinCosRows::Row* rows = SinCosRows::rows;
         const auto pair = [](const double* lo, const double* hi) {
             return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(lo)), _mm_load_pd(hi), 1);

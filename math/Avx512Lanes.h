@@ -4,6 +4,8 @@
 // only. Include only in code compiled for AVX-512F.
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
@@ -50,12 +52,17 @@ struct Avx512Lanes {
         const __m512i bit = _mm512_and_si512(_mm512_castpd_si512(a.v), _mm512_set1_epi64(1));
         return _mm512_castsi512_pd(_mm512_sub_epi64(_mm512_setzero_si512(), bit));
     }
+    friend Avx512Lanes incrementBits(Avx512Lanes a) {
+        return _mm512_castsi512_pd(_mm512_add_epi64(_mm512_castpd_si512(a.v), _mm512_set1_epi64(1)));
+    }
     friend Avx512Lanes bit1ToSign(Avx512Lanes a) {
         return andBits(_mm512_castsi512_pd(_mm512_maskz_slli_epi64(0xff, _mm512_castpd_si512(a.v), 62)), _mm512_set1_pd(-0.0));
     }
-    friend void gatherRows(Avx512Lanes index, Avx512Lanes& sinHead, Avx512Lanes& sinTail, Avx512Lanes& cosHead,
+    // Each lane's row index is in the low 32 bits of the lane (see ScalarLane.h): vpmovqd keeps them
+    // (the masked form, as in gatherTable).
+    friend void gatherRows(Avx512Lanes biased, Avx512Lanes& sinHead, Avx512Lanes& sinTail, Avx512Lanes& cosHead,
                            Avx512Lanes& cosTail) {
-        const __m256i i = _mm256_slli_epi32(_mm512_mask_cvttpd_epi32(_mm256_setzero_si256(), 0xff, index.v), 2);
+        const __m256i i = _mm256_slli_epi32(_mm512_mask_cvtepi64_epi32(_mm256_setzero_si256(), 0xff, _mm512_castpd_si512(biased.v)), 2);
         const __m512d zero = _mm512_setzero_pd();
         const double* base = &SinCosRows::rows[0].sinHead;
         sinHead = _mm512_mask_i32gather_pd(zero, 0xff, i, base, 8);

@@ -4,6 +4,8 @@
 // arm64 builds. vaddq/vsubq/vmulq round singly; -ffp-contract=off keeps them unfused.
 #include <arm_neon.h>
 
+#include <cstdint>
+
 #include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
@@ -49,13 +51,16 @@ struct NeonLanes {
     friend NeonLanes lowBitMask(NeonLanes a) {
         return fromBits(vsubq_u64(vdupq_n_u64(0), vandq_u64(toBits(a.v), vdupq_n_u64(1))));
     }
+    friend NeonLanes incrementBits(NeonLanes a) { return fromBits(vaddq_u64(toBits(a.v), vdupq_n_u64(1))); }
     friend NeonLanes bit1ToSign(NeonLanes a) {
         return fromBits(vandq_u64(vshlq_n_u64(toBits(a.v), 62), vdupq_n_u64(0x8000000000000000)));
     }
-    friend void gatherRows(NeonLanes index, NeonLanes& sinHead, NeonLanes& sinTail, NeonLanes& cosHead,
+    // Each lane's row index is in the low 32 bits of the lane (see ScalarLane.h).
+    friend void gatherRows(NeonLanes biased, NeonLanes& sinHead, NeonLanes& sinTail, NeonLanes& cosHead,
                            NeonLanes& cosTail) {
-        const SinCosRows::Row& r0 = SinCosRows::rows[static_cast<int>(vgetq_lane_f64(index.v, 0))];
-        const SinCosRows::Row& r1 = SinCosRows::rows[static_cast<int>(vgetq_lane_f64(index.v, 1))];
+        const uint64x2_t bits = toBits(biased.v);
+        const SinCosRows::Row& r0 = SinCosRows::rows[static_cast<std::uint32_t>(vgetq_lane_u64(bits, 0))];
+        const SinCosRows::Row& r1 = SinCosRows::rows[static_cast<std::uint32_t>(vgetq_lane_u64(bits, 1))];
         const float64x2_t s0 = vld1q_f64(&r0.sinHead), s1 = vld1q_f64(&r1.sinHead);
         const float64x2_t c0 = vld1q_f64(&r0.cosHead), c1 = vld1q_f64(&r1.cosHead);
         sinHead = vzip1q_f64(s0, s1);

@@ -31,12 +31,16 @@ inline double bitXor(double a, double b) { return std::bit_cast<double>(std::bit
 inline double headOf(double v) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & ~((std::uint64_t{1} << 27) - 1)); }
 // All ones where bit 0 of v's representation is set, else zero.
 inline double lowBitMask(double v) { return std::bit_cast<double>(std::uint64_t{0} - (std::bit_cast<std::uint64_t>(v) & 1)); }
+// v's representation plus one: kb + 1 for quadrant bits kb (their ulp is 1), by an integer add,
+// which leaves the floating-point adders to the rest of the kernel.
+inline double incrementBits(double v) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) + 1); }
 // Bit 1 of v's representation moved to the sign bit, all else zero.
 inline double bit1ToSign(double v) { return std::bit_cast<double>((std::bit_cast<std::uint64_t>(v) << 62) & (std::uint64_t{1} << 63)); }
 
-// The first tier's row at `index` (an integer-valued double in 0 … count-1).
-inline void gatherRows(double index, double& sinHead, double& sinTail, double& cosHead, double& cosTail) {
-    const SinCosRows::Row& row = SinCosRows::rows[static_cast<int>(index)];
+// The first tier's row whose index (0 … count-1) is in the low 32 bits of `biased`'s representation
+// (SinCosFirstTier::rowMagic plus an integer).
+inline void gatherRows(double biased, double& sinHead, double& sinTail, double& cosHead, double& cosTail) {
+    const SinCosRows::Row& row = SinCosRows::rows[static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(biased))];
     sinHead = row.sinHead;
     sinTail = row.sinTail;
     cosHead = row.cosHead;

@@ -25,7 +25,7 @@ inline Kernel::Reduced reduceScalar(double ax) noexcept {
     int quadrant = 0;
     Kernel::Reduced r;
     ExactSinCos::reduce(ax, quadrant, r.rh, r.rl);
-    r.k = quadrant;
+    r.kb = Kernel::quadrantBits(quadrant);
     return r;
 }
 
@@ -48,7 +48,7 @@ VELORA_NO_INLINE double oneLaterTiers(double x, const Kernel::Reduced& r, double
 template <bool wantSin>
 double one(double x, double ax) noexcept {
     const Kernel::Reduced r = reduceScalar(ax);
-    const double kb = Kernel::quadrantBits(r.k);
+    const double kb = r.kb;
     // cos r where the quadrant swaps sine and cosine, else sin r: the one evaluation the array
     // form runs too, with its inputs picked by bit masks (measured faster than computing both).
     const First::Parts t = First::prepare(r.rh, r.rl);
@@ -69,7 +69,7 @@ VELORA_NO_INLINE SinCos bothLaterTiers(double x, const Kernel::Reduced& r) noexc
     Kernel::cosOfR(parts, ch, cl);
     if (!(Kernel::decided(sh, sl) && Kernel::decided(ch, cl))) return ExactSinCos::sinCos(x);
     SinCos out{};
-    Kernel::toQuadrant(Kernel::quadrantBits(r.k), x, sh, ch, out.sin, out.cos);
+    Kernel::toQuadrant(r.kb, x, sh, ch, out.sin, out.cos);
     return out;
 }
 
@@ -98,9 +98,9 @@ SinCos sincos(double x) noexcept {
     double sh = 0.0, sl = 0.0, ch = 0.0, cl = 0.0;
     First::sinOfR(t, sh, sl);
     First::cosOfR(t, ch, cl);
-    if (!(First::decided(sh, sl) && First::decided(ch, cl))) [[unlikely]] return bothLaterTiers(x, r);
+    if (!First::bothDecided(sh, sl, ch, cl)) [[unlikely]] return bothLaterTiers(x, r);
     SinCos out{};
-    Kernel::toQuadrant(Kernel::quadrantBits(r.k), x, sh, ch, out.sin, out.cos);
+    Kernel::toQuadrant(r.kb, x, sh, ch, out.sin, out.cos);
     return out;
 }
 

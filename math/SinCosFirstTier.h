@@ -61,6 +61,9 @@ template <class V>
 struct SinCosFirstTier {
     // Results below this in magnitude go to the next tier: the bound above holds from 2^-40.5 up.
     static constexpr double smallest = 0x1p-40;
+    // SinCosKernel's rounding constant scaled to the table's step, with the rows' offset folded in:
+    // 1.5·2^43 + halfCount/512, exact, its ulp 1/512.
+    static constexpr double rowMagic = (SinCosKernel<V>::magic + SinCosTable::halfCount) * SinCosTable::step;
 
     // The pieces both sin r and cos r are built from.
     struct Parts {
@@ -72,11 +75,15 @@ struct SinCosFirstTier {
     };
 
     static Parts prepare(V rh, V rl) {
-        const V i = SinCosKernel<V>::roundToInteger(rh * V(512.0));
+        // rh + rowMagic rounds rh to a multiple of 1/512 (the sum's ulp), a = i/512 with i =
+        // round(512·rh), and the sum's representation holds i + halfCount (≥ 0) in its low bits,
+        // which gatherRows reads as the row's index. Ties may round either way: |rh - a| ≤ 2^-10 is
+        // all the bound needs. The subtraction of rowMagic is exact (one binade).
+        const V biased = rh + V(rowMagic);
         Parts t;
-        gatherRows(i + V(double(SinCosTable::halfCount)), t.sinHead, t.sinTail, t.cosHead, t.cosTail);
+        gatherRows(biased, t.sinHead, t.sinTail, t.cosHead, t.cosTail);
         // Exact as in SinCosKernel::prepare (Sterbenz, or a = 0); rl is carried beside it, not added.
-        const V zh = rh - i * V(SinCosTable::step);
+        const V zh = rh - (biased - V(rowMagic));
         const V p = zh * zh;
         t.z1 = headOf(zh);
         const V tail = (zh * p) * (V(-0x1.5555555555555p-3) + p * V(0x1.1111111111111p-7));
@@ -137,6 +144,13 @@ struct SinCosFirstTier {
     // The rounding test proved above, and the lower limit of the bound.
     static auto decided(V hi, V lo) {
         return (hi == hi + lo * V(1.0 + 0x1p-12)) & (V(smallest) <= absOf(hi));
+    }
+
+    // decided() for sin r (sh + sl) and cos r (ch + cl) at once: cos r > 0.7 is never below the
+    // lower limit, so only the sine's magnitude is compared with it.
+    static auto bothDecided(V sh, V sl, V ch, V cl) {
+        const V e(1.0 + 0x1p-12);
+        return (sh == sh + sl * e) & (ch == ch + cl * e) & (V(smallest) <= absOf(sh));
     }
 };
 

@@ -9,7 +9,7 @@
 // written once for every lane type: plain double (the scalar path) and each SIMD wrapper. Every lane
 // type provides + - * rounding to nearest, the comparisons <, <=, == giving its mask type, & and |
 // on masks, and absOf, binadeOf, select, xorSign, bitAnd, bitXor, headOf, lowBitMask, bit1ToSign,
-// gatherTable and gatherRows. A result leaves a tier only when its rounding test proves it is the
+// incrementBits, gatherTable and gatherRows. A result leaves a tier only when its rounding test proves it is the
 // correctly rounded value, so every lane type gives the same bits.
 //
 // Method (after Ziv, "Fast evaluation of elementary mathematical functions with correctly rounded
@@ -28,8 +28,13 @@
 //
 // Error bound (relative to the result y; 2^-53 per rounding):
 //  - reduction, |x| ≤ 2^20 (so |k| < 2^19.4): k·P1, k·P2, k·P3 are exact (P1…P3 have ≤ 32 bits),
-//    x - k·P1 is exact, u + ul = k·P2 + k·P3 by FastTwoSum (|k·P2| ≥ |k·P3|) and b + eb = t1 - u by
-//    TwoSum are exact. |ul| ≤ 2^-68, |eb| ≤ 2^-53·|b|, |k·P4| ≤ 2^-83.8, so the low sum
+//    x - k·P1 is exact, u + ul = k·P2 + k·P3 by FastTwoSum (|k·P2| ≥ |k·P3|) is exact, and so is
+//    b + eb = t1 - u by FastTwoSum although |t1| may be below |u|: FastTwoSum is exact when a is a
+//    multiple of ulp(b) (if |a| < |b| then |a + b| < 2|b|: either the sum is exact, or
+//    |s - a| ≤ |b| + ulp(b) ≤ 2^(e_b + 1) is a multiple of ulp(b), hence exact, and b - (s - a) is
+//    the sum's rounding error). For k = 0, u = 0; for k ≥ 1, x ≥ π/4 is a multiple of 2^-53 and
+//    k·P1 of 2^-30 (P1's last bit), so t1 is a multiple of 2^-53, which ulp(u) (|u| < 2^-14)
+//    divides. Written on -u (k times -P2 and -P3; negation is exact) it takes three operations. |ul| ≤ 2^-68, |eb| ≤ 2^-53·|b|, |k·P4| ≤ 2^-83.8, so the low sum
 //    (eb - ul) - k·P4 adds ≤ 2^-105·|b| + 2^-119.8; π/2 - (P1 + P2 + P3 + P4) < 2^-160 adds < 2^-140;
 //    the pair (b, low) is returned as it is. Beyond 2^20 the exact reduction is within 2^-105·|r|.
 //    So |rh + rl - r| ≤ 2^-103·|r| + 2^-119, which reaches y at most the same (|r| ≤ 1.13·|y|).
@@ -65,30 +70,28 @@ struct SinCosKernel {
     static constexpr double tinyLimit = 0x1p-27;
 
     struct Reduced {
-        V k;  // multiple of π/2, integer valued
+        V kb;  // quadrantBits(k), k the multiple of π/2
         V rh, rl;  // r = rh + rl, |rl| ≤ 2^-52·|rh| + 2^-67 (not renormalised: prepare() does that)
     };
 
-    // Rounds to the nearest integer: exact for |v| < 2^51.
-    static V roundToInteger(V v) {
-        const V magic(0x1.8p52);
-        return (v + magic) - magic;
-    }
+    // v + magic rounds v to the nearest integer n (ties to even) for |v| < 2^51, and n = (v + magic)
+    // - magic exactly; the sum's representation holds n's low bits.
+    static constexpr double magic = 0x1.8p52;
+
+    static V roundToInteger(V v) { return (v + V(magic)) - V(magic); }
 
     // For 0 ≤ ax ≤ codyWaiteLimit.
     static Reduced reduce(V ax) {
         using namespace DoubleDouble;
-        const V k = roundToInteger(ax * V(0x1.45f306dc9c883p-1));  // 2/π
-        const V t1 = ax - k * V(0x1.921fb54400000p+0);
-        // k·(P2 + P3) as u + ul beside t1, so only one TwoSum lies on the chain from t1.
-        V u, ul, b, eb;
-        fastTwoSum(k * V(0x1.0b4611a600000p-34), k * V(0x1.3198a2e000000p-69), u, ul);
-        twoSum(t1, V(0.0) - u, b, eb);
-        const V low = (eb - ul) - k * V(0x1.b839a252049c1p-104);
         Reduced r;
-        r.k = k;
-        r.rh = b;
-        r.rl = low;
+        r.kb = ax * V(0x1.45f306dc9c883p-1) + V(magic);  // 2/π; k's bits, as quadrantBits(k) has them
+        const V k = r.kb - V(magic);
+        const V t1 = ax - k * V(0x1.921fb54400000p+0);
+        // -k·(P2 + P3) as nu + nul beside t1, so only one FastTwoSum lies on the chain from t1.
+        V nu, nul, eb;
+        fastTwoSum(k * V(-0x1.0b4611a600000p-34), k * V(-0x1.3198a2e000000p-69), nu, nul);
+        fastTwoSum(t1, nu, r.rh, eb);
+        r.rl = (eb + nul) - k * V(0x1.b839a252049c1p-104);
         return r;
     }
 
@@ -159,8 +162,9 @@ struct SinCosKernel {
     }
 
     // k + 1.5·2^52 (exact, k ≥ 0): its representation's low bits are k's, so bit 0 says whether sine
-    // and cosine swap and bit 1 whether sin x changes sign; for cos x it is bit 1 of k + 1.
-    static V quadrantBits(V k) { return k + V(0x1.8p52); }
+    // and cosine swap and bit 1 whether sin x changes sign; for cos x it is bit 1 of k + 1. The
+    // reduction gets it from its rounding of x·2/π; the exact reduction's quadrant goes through here.
+    static V quadrantBits(V k) { return k + V(magic); }
 
     // sin x and cos x from sin r and cos r, |x| = k·π/2 + r, by bit operations on the quadrant bits
     // (sin(q·π/2 + r) for q ≡ 0…3: sin r, cos r, -sin r, -cos r; cos: cos r, -sin r, -cos r, sin r).
@@ -174,7 +178,7 @@ struct SinCosKernel {
     template <bool wantSin>
     static V placed(V kb, V x, V y) {
         if constexpr (wantSin) return xorSign(xorSign(y, x), bit1ToSign(kb));
-        else return xorSign(y, bit1ToSign(kb + V(1.0)));
+        else return xorSign(y, bit1ToSign(incrementBits(kb)));
     }
 };
 

@@ -18,25 +18,21 @@ namespace SinCosLanesDetail {
 template <class L>
 using Mask = decltype(L(1.0) < L(1.0));
 
-// The reduction and the first tier's pieces for n vectors, each step done for all of them before
-// the next: their dependency chains interleave, so the processor overlaps them instead of waiting
-// on one long chain at a time.
-template <class L, int n>
+// The reduction and the first tier's pieces of one vector. Lanes out of range (tiny, huge, ∞, NaN)
+// compute on 1 instead, so nothing there can index the table out of bounds.
+template <class L>
 struct FirstTierPieces {
-    Mask<L> inRange[n];
-    L kb[n];  // the quadrant bits
-    typename Lanes::SinCosFirstTier<L>::Parts parts[n];
+    Mask<L> inRange;
+    L kb;  // the quadrant bits
+    typename Lanes::SinCosFirstTier<L>::Parts parts;
 
-    explicit FirstTierPieces(const L (&x)[n]) {
+    explicit FirstTierPieces(L x) {
         using K = Lanes::SinCosKernel<L>;
-        for (int j = 0; j < n; ++j) {
-            const L ax = absOf(x[j]);
-            inRange[j] = (L(K::tinyLimit) <= ax) & (ax <= L(K::codyWaiteLimit));
-            // Lanes out of range compute on 1 instead, so nothing there can index the table out of bounds.
-            const typename K::Reduced r = K::reduce(select(inRange[j], ax, L(1.0)));
-            kb[j] = K::quadrantBits(r.k);
-            parts[j] = Lanes::SinCosFirstTier<L>::prepare(r.rh, r.rl);
-        }
+        const L ax = absOf(x);
+        inRange = (L(K::tinyLimit) <= ax) & (ax <= L(K::codyWaiteLimit));
+        const typename K::Reduced r = K::reduce(select(inRange, ax, L(1.0)));
+        kb = r.kb;
+        parts = Lanes::SinCosFirstTier<L>::prepare(r.rh, r.rl);
     }
 };
 
@@ -65,19 +61,23 @@ inline void redoUndecided(const L (&x)[n], L (&a)[n], L (&b)[n], unsigned bad, F
 
 }  // namespace SinCosLanesDetail
 
+// Each vector is taken from its argument to its results in one pass, so few values live at once
+// (a pass over all n vectors per step kept some 9 pieces a vector alive and spilled them); the
+// processor still overlaps the n independent chains. One check for undecided lanes per group.
 template <class L, int n>
 inline void sincosGroup(const L (&x)[n], L (&s)[n], L (&c)[n]) {
     using namespace SinCosLanesDetail;
     using K = Lanes::SinCosKernel<L>;
     using First = Lanes::SinCosFirstTier<L>;
-    const FirstTierPieces<L, n> t(x);
-    L sh[n], sl[n], ch[n], cl[n];
-    for (int j = 0; j < n; ++j) First::sinOfR(t.parts[j], sh[j], sl[j]);
-    for (int j = 0; j < n; ++j) First::cosOfR(t.parts[j], ch[j], cl[j]);
     unsigned bad = 0;
+#pragma GCC unroll 4
     for (int j = 0; j < n; ++j) {
-        K::toQuadrant(t.kb[j], x[j], sh[j], ch[j], s[j], c[j]);
-        bad |= failedLanes<L>(t.inRange[j] & First::decided(sh[j], sl[j]) & First::decided(ch[j], cl[j]), j);
+        const FirstTierPieces<L> t(x[j]);
+        L sh, sl, ch, cl;
+        First::sinOfR(t.parts, sh, sl);
+        First::cosOfR(t.parts, ch, cl);
+        K::toQuadrant(t.kb, x[j], sh, ch, s[j], c[j]);
+        bad |= failedLanes<L>(t.inRange & First::bothDecided(sh, sl, ch, cl), j);
     }
     if (bad == 0) return;
     redoUndecided<L, n>(x, s, c, bad, [](double v, double& sv, double& cv) {
@@ -93,13 +93,13 @@ inline void sinOrCosGroup(const L (&x)[n], L (&y)[n]) {
     using namespace SinCosLanesDetail;
     using K = Lanes::SinCosKernel<L>;
     using First = Lanes::SinCosFirstTier<L>;
-    const FirstTierPieces<L, n> t(x);
-    L hi[n], lo[n];
-    for (int j = 0; j < n; ++j) First::template oneOfR<wantSin>(t.parts[j], t.kb[j], hi[j], lo[j]);
     unsigned bad = 0;
     for (int j = 0; j < n; ++j) {
-        y[j] = K::template placed<wantSin>(t.kb[j], x[j], hi[j]);
-        bad |= failedLanes<L>(t.inRange[j] & First::decided(hi[j], lo[j]), j);
+        const FirstTierPieces<L> t(x[j]);
+        L hi, lo;
+        First::template oneOfR<wantSin>(t.parts, t.kb, hi, lo);
+        y[j] = K::template placed<wantSin>(t.kb, x[j], hi);
+        bad |= failedLanes<L>(t.inRange & First::decided(hi, lo), j);
     }
     if (bad == 0) return;
     redoUndecided<L, n>(x, y, y, bad, [](double v, double& a, double& b) {
@@ -142,8 +142,10 @@ inline void oneArrayOf(const double* x, double* y, std::size_t n) {
 }  // namespace SinCosLanesDetail
 
 // The array form over one lane type, `group` vectors at a time; the rest runs in a padded copy.
-// With one output null only the other is computed, at the cost of one result per value.
-template <class L, int group = 2>
+// With one output null only the other is computed, at the cost of one result per value. One vector
+// a group: since each vector runs in one pass, groups of two or three measured no faster (AVX2 and
+// SSE2 on a first-generation EPYC), and the padded rest is shortest.
+template <class L, int group = 1>
 inline void sincosArrayOf(const double* x, double* s, double* c, std::size_t n) {
     if (s == nullptr) return SinCosLanesDetail::oneArrayOf<false, L, group>(x, c, n);
     if (c == nullptr) return SinCosLanesDetail::oneArrayOf<true, L, group>(x, s, n);

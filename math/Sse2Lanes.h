@@ -4,6 +4,8 @@
 // where SSE2 is enabled (every x86-64 build).
 #include <emmintrin.h>
 
+#include <cstdint>
+
 #include "math/SinCosRows.h"
 #include "math/SinCosTable.h"
 
@@ -49,15 +51,20 @@ struct Sse2Lanes {
         const __m128i bit = _mm_and_si128(_mm_castpd_si128(a.v), _mm_set1_epi64x(1));
         return _mm_castsi128_pd(_mm_sub_epi64(_mm_setzero_si128(), bit));
     }
+    friend Sse2Lanes incrementBits(Sse2Lanes a) {
+        return _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(a.v), _mm_set1_epi64x(1)));
+    }
     friend Sse2Lanes bit1ToSign(Sse2Lanes a) {
         return _mm_and_pd(_mm_castsi128_pd(_mm_slli_epi64(_mm_castpd_si128(a.v), 62)), _mm_set1_pd(-0.0));
     }
-    // Each lane's row as two 16-byte loads (sine pair, cosine pair), regrouped by unpacking.
-    friend void gatherRows(Sse2Lanes index, Sse2Lanes& sinHead, Sse2Lanes& sinTail, Sse2Lanes& cosHead,
+    // Each lane's row (its index in the low 32 bits of the lane, see ScalarLane.h) as two 16-byte
+    // loads (sine pair, cosine pair), regrouped by unpacking.
+    friend void gatherRows(Sse2Lanes biased, Sse2Lanes& sinHead, Sse2Lanes& sinTail, Sse2Lanes& cosHead,
                            Sse2Lanes& cosTail) {
-        const __m128i i = _mm_cvttpd_epi32(index.v);
-        const SinCosRows::Row& r0 = SinCosRows::rows[_mm_cvtsi128_si32(i)];
-        const SinCosRows::Row& r1 = SinCosRows::rows[_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1))];
+        const __m128i i = _mm_castpd_si128(biased.v);
+        const SinCosRows::Row& r0 = SinCosRows::rows[static_cast<std::uint32_t>(_mm_cvtsi128_si32(i))];
+        const SinCosRows::Row& r1 =
+            SinCosRows::rows[static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 2)))];
         const __m128d s0 = _mm_load_pd(&r0.sinHead), s1 = _mm_load_pd(&r1.sinHead);
         const __m128d c0 = _mm_load_pd(&r0.cosHead), c1 = _mm_load_pd(&r1.cosHead);
         sinHead = _mm_unpacklo_pd(s0, s1);

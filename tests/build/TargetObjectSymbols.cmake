@@ -1,10 +1,16 @@
 # Fails when a translation unit built for a wide SIMD target (its name ends in Avx2 or Avx512)
-# defines a weak symbol that is not its own target's: such a copy of a shared inline function or
-# template, compiled with the wide instructions, may be the one the linker keeps for every caller,
-# and baseline code would then run instructions the processor may lack.
-# -DNM=<nm> -DOBJECTS=<object files separated by |>
+# defines a weak symbol that is not its own target's and whose code has wide (VEX or EVEX)
+# instructions: such a copy of a shared inline function or template may be the one the linker keeps
+# for every caller, and baseline code would then run instructions the processor may lack. (A unit
+# that compiles its kernels under a target region keeps the headers' inline functions baseline
+# code; their weak copies are harmless and pass.) Fails too when such a unit defines nothing of its
+# own target while others do: its code was compiled out (a missing include once left every wide
+# grid kernel out, and the dispatch then ran the baseline's).
+# -DNM=<nm> -DOBJDUMP=<objdump> -DOBJECTS=<object files separated by |>
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(offending "")
+set(empty "")
+set(withCode 0)
 set(checked 0)
 foreach(object IN LISTS objects)
   get_filename_component(name "${object}" NAME)
@@ -19,8 +25,30 @@ foreach(object IN LISTS objects)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${NM} failed on ${object}")
   endif()
+  # The functions of the unit with a wide instruction (every VEX or EVEX mnemonic starts with v).
+  execute_process(COMMAND "${OBJDUMP}" -d --no-show-raw-insn -C "${object}" OUTPUT_VARIABLE code RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${object}")
+  endif()
+  string(REPLACE ";" "," code "${code}")
+  string(REPLACE "\n" ";" codeLines "${code}")
+  set(wideFunctions "")
+  set(function "")
+  foreach(line IN LISTS codeLines)
+    if(line MATCHES "^[0-9a-fA-F]+ <(.*)>:$")
+      set(function "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^ +[0-9a-fA-F]+:\tv" AND NOT function STREQUAL "")
+      list(APPEND wideFunctions "${function}")
+      set(function "")
+    endif()
+  endforeach()
+  string(REPLACE ";" "," symbols "${symbols}")
   string(REPLACE "\n" ";" lines "${symbols}")
+  set(own FALSE)
   foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-fA-F]+ [TtRrDd] (.*)$" AND CMAKE_MATCH_1 MATCHES "${target}|${lowered}")
+      set(own TRUE)
+    endif()
     # Weak definitions: W/V (and u, GNU unique). The personality routine's reference is data.
     if(NOT line MATCHES "^[0-9a-fA-F]+ [WVu] (.*)$")
       continue()
@@ -29,11 +57,24 @@ foreach(object IN LISTS objects)
     if(symbol MATCHES "${target}|${lowered}" OR symbol STREQUAL "DW.ref.__gxx_personality_v0")
       continue()
     endif()
+    list(FIND wideFunctions "${symbol}" wideAt)
+    if(wideAt EQUAL -1)
+      continue()
+    endif()
     string(APPEND offending "\n  ${name}: ${symbol}")
   endforeach()
+  if(own)
+    math(EXPR withCode "${withCode} + 1")
+  else()
+    string(APPEND empty "\n  ${name}")
+  endif()
 endforeach()
 if(checked EQUAL 0)
   message(FATAL_ERROR "no wide-target object among the library's objects: the check checked nothing")
+endif()
+# A build without the wide targets (mingw-w64's, see math/SimdTarget.h) leaves every such unit empty.
+if(empty AND withCode GREATER 0)
+  message(FATAL_ERROR "wide-target units define nothing of their own target:${empty}")
 endif()
 if(offending)
   message(FATAL_ERROR "wide-target units define shared weak symbols:${offending}")

@@ -27,7 +27,7 @@ public:
         Kernel::Reduced r;
         int q = 0;
         Math::ExactSinCos::reduce(ax, q, r.rh, r.rl);
-        r.k = q;
+        r.kb = Kernel::quadrantBits(q);
         return r;
     }
 
@@ -37,8 +37,8 @@ public:
         double sh, sl, ch, cl;
         First::sinOfR(t, sh, sl);
         First::cosOfR(t, ch, cl);
-        FirstTierResult out{First::decided(sh, sl) && First::decided(ch, cl), 0.0, 0.0};
-        Kernel::toQuadrant(Kernel::quadrantBits(r.k), x, sh, ch, out.sin, out.cos);
+        FirstTierResult out{static_cast<bool>(First::bothDecided(sh, sl, ch, cl)), 0.0, 0.0};
+        Kernel::toQuadrant(r.kb, x, sh, ch, out.sin, out.cos);
         return out;
     }
 
