@@ -155,11 +155,7 @@ export class SvgContext {
     if (!(r >= 0)) throw new RangeError(`an arc's radius must not be negative: ${r}`);
     this.path.push(this.segment({ op: "A", x, y, r, from, to, ccw }, this.state.matrix));
   }
-  rect(x: number, y: number, w: number, h: number): void {
-    const p = new SvgPath();
-    p.rect(x, y, w, h);
-    this.path.push(this.pathData(p));
-  }
+  rect(x: number, y: number, w: number, h: number): void { this.path.push(this.pathData(rectPath(x, y, w, h))); }
 
   fill(path?: SvgPath): void { this.paintPath(path ? this.pathData(path) : this.path.join(""), "fill"); }
   stroke(path?: SvgPath): void { this.paintPath(path ? this.pathData(path) : this.path.join(""), "stroke"); }
@@ -199,7 +195,7 @@ export class SvgContext {
     this.images.push({ marker, source: copy });
     const alpha = this.state.globalAlpha;
     this.body.push(`<image x="${num(a * x + e)}" y="${num(d * y + f)}" width="${num(a * w)}" height="${num(d * h)}" preserveAspectRatio="none"`
-      + (this.state.imageSmoothingEnabled ? "" : ` image-rendering="pixelated" style="image-rendering:pixelated"`)
+      + (this.state.imageSmoothingEnabled ? "" : ` image-rendering="pixelated"`)
       + (alpha < 1 ? ` opacity="${num(alpha)}"` : "")
       + ` href="${marker}"/>`);
   }
