@@ -102,7 +102,9 @@ export interface Stat {
   chargeZ: number;
 }
 
-export interface DrawnArrow { x: number; y: number; length: number; gap: number }
+/** An arrow the XZ view drew: its tail, drawn length, unit direction (canvas pixels, y down), the
+    gap left for its marker and the sample it stands for. */
+export interface DrawnArrow { x: number; y: number; length: number; ux: number; uy: number; gap: number; sample: number }
 export interface DrawnMarker { x: number; y: number; r: number }
 /** A text written on a canvas, where it stands in CSS pixels. */
 export interface DrawnText { text: string; x: number; y: number }
