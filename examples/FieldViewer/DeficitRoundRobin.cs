@@ -9,7 +9,8 @@ namespace FieldViewer;
 /// settles the difference afterwards, so a session always pays for the work it took.
 ///
 /// A session asks for one frame at a time, so it is idle between its frames. An idle session keeps
-/// its turns, which pay off its debt but bank at most one quantum; one that asks while its credit
+/// its turns, which pay off its debt but bank no more than the heaviest session's frame; one that
+/// asks while its credit
 /// covers the frame (a light one, which spent less than its quanta since) goes before the ring, as
 /// the sparse flows of DRR++ do. Every session still gets at most a quantum a turn, so light
 /// sessions are served at the next free slot without taking more than their share, and heavy ones
@@ -24,6 +25,7 @@ internal sealed class DeficitRoundRobin<T>
     private int current_;        // the ring's position whose turn it is
     private bool turnPaid_;      // whether the session there has had this turn's quantum
     private int waiting_;        // frames waiting in all
+    private double bank_;        // the most credit a session with nothing waiting keeps
 
     public DeficitRoundRobin(double quantum)
     {
@@ -32,6 +34,7 @@ internal sealed class DeficitRoundRobin<T>
             throw new ArgumentOutOfRangeException(nameof(quantum), quantum, "the quantum is a positive number of ms");
         }
         quantum_ = quantum;
+        bank_ = quantum;
     }
 
     /// <summary>One session's place, credit and cost estimate.</summary>
@@ -41,6 +44,7 @@ internal sealed class DeficitRoundRobin<T>
         internal double Credit;
         internal double Cost;
         internal long Frames;
+        internal int Running;     // frames granted and not yet done
         internal bool Joined = true;
     }
 
@@ -132,6 +136,14 @@ internal sealed class DeficitRoundRobin<T>
         {
             return false;
         }
+        // When all are busy, a real round gives each session about one of the heaviest frames,
+        // in many quanta; an idle session keeps as much, so that a light one can spend its share
+        // when it asks, in frames of its own size, rather than one quantum a round.
+        bank_ = quantum_;
+        foreach (var member in ring_)
+        {
+            bank_ = Math.Max(bank_, member.Cost);
+        }
         while (fresh_.Count > 0)
         {
             var member = fresh_[0];
@@ -174,6 +186,7 @@ internal sealed class DeficitRoundRobin<T>
     public void Done(Turn turn, double cost)
     {
         var member = turn.Member;
+        member.Running--;
         cost = double.IsFinite(cost) && cost > 0 ? cost : 0;
         member.Cost = member.Frames == 0 ? cost : 0.7 * member.Cost + 0.3 * cost;
         member.Frames++;
@@ -182,7 +195,7 @@ internal sealed class DeficitRoundRobin<T>
             member.Credit += turn.Charged - cost;
             if (member.Waiting.Count == 0)
             {
-                member.Credit = Math.Min(member.Credit, quantum_);
+                member.Credit = Math.Min(member.Credit, bank_);
             }
         }
     }
@@ -195,17 +208,23 @@ internal sealed class DeficitRoundRobin<T>
         waiting_--;
         var charged = Estimate(member);
         member.Credit -= charged;
+        member.Running++;
         return new Turn(member, item, charged);
     }
 
-    // An idle session's credit rises to one quantum at most; a waiting one's without bound, since
-    // it spends it on its frame.
+    // An idle session's credit rises to the bank at most; a waiting one's without bound, since it
+    // spends it on its frame. A session whose frame runs has had its turn: paid while a long frame
+    // runs, heavy sessions would gain on light ones.
     private void Pay(Member member, double amount)
     {
+        if (member.Waiting.Count == 0 && member.Running > 0)
+        {
+            return;
+        }
         member.Credit += amount;
         if (member.Waiting.Count == 0)
         {
-            member.Credit = Math.Min(member.Credit, quantum_);
+            member.Credit = Math.Min(member.Credit, bank_);
         }
     }
 

@@ -114,20 +114,21 @@ public sealed class FrameSchedulerTests
         },
         {
             // Frames of 10, 20 and 40 ms back to back on 3 slots: each session gets a sixth of the
-            // work, within a frame or two, not a sixth of the frames.
+            // work, not a sixth of the frames; within a few of the largest frames, since a session
+            // between frames may keep up to one of them in credit.
             "heavy sessions share the work evenly",
             3, [new Session(10), new Session(20), new Session(40), new Session(10), new Session(20), new Session(40)],
             o =>
             {
-                Assert.True(o.Work.Max() - o.Work.Min() <= 2 * 40, o.ToString());
+                Assert.True(o.Work.Max() - o.Work.Min() <= 4 * 40, o.ToString());
                 Assert.InRange(o.Work.Sum(), 3 * 20_000 - 3 * 40, 3 * 20_000 + 3 * 40);
             }
         },
         {
-            // Equal sessions get the same frames, to one.
+            // Equal sessions get the same frames, to two.
             "equal heavy sessions alternate",
             3, Crowd(10, 25),
-            o => Assert.InRange(o.Frames.Max() - o.Frames.Min(), 0, 1)
+            o => Assert.True(o.Frames.Max() - o.Frames.Min() <= 2, string.Join(", ", o.Frames))
         },
         {
             // A page whose frames cost 30 ms at the display's pace (sparse, yet over the quantum)
