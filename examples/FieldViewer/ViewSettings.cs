@@ -67,42 +67,85 @@ internal sealed record ViewSettings
         new(name, label, "", even ? SettingKind.Even : SettingKind.Whole, min, max, reason, s => Text(read(s)),
             (s, v) => write(s, even ? Even(v, min, max, reason) : Count(v, min, max, reason)));
 
-    /// <summary>Every setting of the page, in the order of its controls: the one source of their
-    /// names, labels, units, ranges and defaults (the defaults are this record's own).</summary>
-    public static IReadOnlyList<Setting> Schema { get; } =
+    // A choice accepts exactly the values of its options, and its reason names them.
+    private static Setting Choice(string name, string label, SettingControl control, SettingOption[] options,
+                                  Func<ViewSettings, string> read, Func<ViewSettings, string, ViewSettings> write)
+    {
+        var reason = $"the {label} must be {string.Join(" or ", options.Select(o => $"'{o.Value}'"))}";
+        return new(name, label, "", SettingKind.Choice, 0, 0, reason, read, (s, v) =>
+            v.ValueKind == JsonValueKind.String && options.Any(o => o.Value == v.GetString())
+                ? write(s, v.GetString()!)
+                : throw new Refused(reason))
+        {
+            Control = control,
+            Options = options,
+        };
+    }
+
+    /// <summary>The check across the observation point's coordinates: the name its refusal carries.</summary>
+    public const string ObserverCheck = "obs";
+
+    /// <summary>Every setting of the page in its boxes, in the order of their controls: the one
+    /// source of their names, labels, units, ranges, defaults (this record's own) and controls.</summary>
+    public static IReadOnlyList<SettingGroup> Groups { get; } =
     [
-        Real("t", "t", "time", 0, MaxTime, "t must be from 0 to 1000000", s => s.Time, (s, x) => s with { Time = x }),
-        new("speed", "speed", "time per second", SettingKind.Number, 1e-3, 1e6,
-            "the speed must be from 0.001 to 1000000 time units per second", _ => "1", null),
-        Real("omega", "ω", "radians per time", 1e-3, 1e3, "ω must be from 0.001 to 1000", s => s.WaveFrequency, (s, x) => s with { WaveFrequency = x }),
-        Real("c", "c", "length per time", 1e-3, 1e3, "c must be from 0.001 to 1000", s => s.WaveSpeed, (s, x) => s with { WaveSpeed = x }),
-        new("model", "model", "", SettingKind.Choice, 0, 0, "the model must be 'radiation' or 'complete'", s => s.Model,
-            (s, v) => s with { Model = ModelName(v) }, ["radiation", "complete"]),
-        Whole("dipoleLines", "lines per loop", 1, MaxDipoleLines, $"field lines per loop must be a whole number from 1 to {MaxDipoleLines}", false,
-            s => s.DipoleLines, (s, n) => s with { DipoleLines = n }),
-        new("surface", "surface", "", SettingKind.Choice, 0, 0, "the surface must be 'phase' or 'intensity'", s => s.PhaseSurface ? "phase" : "intensity",
-            (s, v) => s with { PhaseSurface = Surface(v) }, ["phase", "intensity"]),
-        Real("intensity", "I", "intensity", 1e-12, 1e12, "I must be from 1e-12 to 1e12", s => s.Intensity, (s, x) => s with { Intensity = x }),
-        Real("height", "XY height", "length", -1e6, 1e6, "the height must be from −1000000 to 1000000", s => s.PlaneHeight, (s, x) => s with { PlaneHeight = x }),
-        Real("extent", "half-width", "length", 1e-3, 1e6, "the half-width must be from 0.001 to 1000000", s => s.Extent, (s, x) => s with { Extent = x }),
-        Whole("lineSteps", "line steps", 1, MaxLineSteps, $"line steps must be a whole number from 1 to {MaxLineSteps}", false,
-            s => s.LineSteps, (s, n) => s with { LineSteps = n }),
-        Whole("rings", "ring points", 0, MaxRingPoints, $"ring points must be a whole number from 0 to {MaxRingPoints}", false,
-            s => s.RingPoints, (s, n) => s with { RingPoints = n }),
-        Whole("mapSize", "map size", 8, MaxMapSize, $"the map size must be an even whole number from 8 to {MaxMapSize}", true,
-            s => s.MapSize, (s, n) => s with { MapSize = n }),
-        Real("q", "q", "charge", -1e3, 1e3, "q must be from −1000 to 1000", s => s.Charge, (s, x) => s with { Charge = x }),
-        Real("amplitude", "A", "length", 0, 1e3, "A must be from 0 to 1000", s => s.ChargeAmplitude, (s, x) => s with { ChargeAmplitude = x }),
-        Real("chargeOmega", "ω", "radians per time", 1e-3, 1e3, "the charge's ω must be from 0.001 to 1000", s => s.ChargeFrequency, (s, x) => s with { ChargeFrequency = x }),
-        Whole("gridCells", "grid", 2, MaxGridCells, $"the grid must be an even whole number from 2 to {MaxGridCells}", true,
-            s => s.GridCells, (s, n) => s with { GridCells = n }),
-        Real("chargeC", "c", "length per time", 1e-3, 1e3, "the charge's c must be from 0.001 to 1000", s => s.ChargeWaveSpeed, (s, x) => s with { ChargeWaveSpeed = x }),
-        Whole("chargeLines", "lines", 1, MaxChargeLines, $"the charge's field lines must be a whole number from 1 to {MaxChargeLines}", false,
-            s => s.ChargeLines, (s, n) => s with { ChargeLines = n }),
-        Real("obsX", "P x", "length", -1e4, 1e4, "x must be from −10000 to 10000", s => s.ObserverX, (s, x) => s with { ObserverX = x }),
-        Real("obsY", "P y", "length", -1e4, 1e4, "y must be from −10000 to 10000", s => s.ObserverY, (s, x) => s with { ObserverY = x }),
-        Real("obsZ", "P z", "length", -1e4, 1e4, "z must be from −10000 to 10000", s => s.ObserverZ, (s, x) => s with { ObserverZ = x }),
+        new("time", "Time", [],
+        [
+            Real("t", "t", "time", 0, MaxTime, "t must be from 0 to 1000000", s => s.Time, (s, x) => s with { Time = x })
+                with { Help = "absolute time, in the unit of time of ω and c" },
+            new("speed", "speed", "time per second", SettingKind.Number, 1e-3, 1e6,
+                "the speed must be from 0.001 to 1000000 time units per second", _ => "1", null) { Help = "how fast Play advances t" },
+        ]),
+        new("dipole", "Dipole wave", [],
+        [
+            Real("omega", "ω", "radians per time", 1e-3, 1e3, "ω must be from 0.001 to 1000", s => s.WaveFrequency, (s, x) => s with { WaveFrequency = x }),
+            Real("c", "c", "length per time", 1e-3, 1e3, "c must be from 0.001 to 1000", s => s.WaveSpeed, (s, x) => s with { WaveSpeed = x }),
+            Choice("model", "model", SettingControl.Select, [new("radiation", "radiation terms"), new("complete", "complete field")],
+                s => s.Model, (s, v) => s with { Model = v }) with { Help = "the 1/r terms alone, or the whole field with its field lines" },
+            Whole("dipoleLines", "lines per loop", 1, MaxDipoleLines, $"field lines per loop must be a whole number from 1 to {MaxDipoleLines}", false,
+                s => s.DipoleLines, (s, n) => s with { DipoleLines = n }) with { Help = "complete field: field lines in each loop that leaves the dipole" },
+        ]),
+        new("surface", "Surface", [],
+        [
+            Choice("surface", "surface", SettingControl.Radios, [new("phase", "phase at t"), new("intensity", "equal intensity")],
+                s => s.PhaseSurface ? "phase" : "intensity", (s, v) => s with { PhaseSurface = v == "phase" })
+                with { Help = "the front r = c·t, or the curves where the intensity is I" },
+            Real("intensity", "I", "intensity", 1e-12, 1e12, "I must be from 1e-12 to 1e12", s => s.Intensity, (s, x) => s with { Intensity = x })
+                with { Help = "the intensity of the equal-intensity surface" },
+            Real("height", "XY height", "length", -1e6, 1e6, "the height must be from −1000000 to 1000000", s => s.PlaneHeight, (s, x) => s with { PlaneHeight = x })
+                with { Help = "the height z of the XY plane's view" },
+            Real("extent", "half-width", "length", 1e-3, 1e6, "the half-width must be from 0.001 to 1000000", s => s.Extent, (s, x) => s with { Extent = x })
+                with { Help = "half the width of the square each plane's view shows" },
+            Whole("lineSteps", "line steps", 1, MaxLineSteps, $"line steps must be a whole number from 1 to {MaxLineSteps}", false,
+                s => s.LineSteps, (s, n) => s with { LineSteps = n }) with { Help = "steps of each quarter of the surface line" },
+            Whole("rings", "ring points", 0, MaxRingPoints, $"ring points must be a whole number from 0 to {MaxRingPoints}", false,
+                s => s.RingPoints, (s, n) => s with { RingPoints = n }) with { Help = "points of each ring in the XY plane" },
+            Whole("mapSize", "map size", 8, MaxMapSize, $"the map size must be an even whole number from 8 to {MaxMapSize}", true,
+                s => s.MapSize, (s, n) => s with { MapSize = n }) with { Help = "cells per side of the XZ view's map" },
+        ]),
+        new("charge", "Charge", [ObserverCheck],
+        [
+            Real("q", "q", "charge", -1e3, 1e3, "q must be from −1000 to 1000", s => s.Charge, (s, x) => s with { Charge = x }),
+            Real("amplitude", "A", "length", 0, 1e3, "A must be from 0 to 1000", s => s.ChargeAmplitude, (s, x) => s with { ChargeAmplitude = x })
+                with { Help = "the amplitude of the charge's oscillation along z" },
+            Real("chargeOmega", "ω", "radians per time", 1e-3, 1e3, "the charge's ω must be from 0.001 to 1000", s => s.ChargeFrequency, (s, x) => s with { ChargeFrequency = x }),
+            Whole("gridCells", "grid", 2, MaxGridCells, $"the grid must be an even whole number from 2 to {MaxGridCells}", true,
+                s => s.GridCells, (s, n) => s with { GridCells = n }) with { Help = "cells per side of the charge's plane view" },
+            Real("chargeC", "c", "length per time", 1e-3, 1e3, "the charge's c must be from 0.001 to 1000", s => s.ChargeWaveSpeed, (s, x) => s with { ChargeWaveSpeed = x })
+                with { Help = "complete field: the speed of the charge's waves" },
+            Whole("chargeLines", "lines", 1, MaxChargeLines, $"the charge's field lines must be a whole number from 1 to {MaxChargeLines}", false,
+                s => s.ChargeLines, (s, n) => s with { ChargeLines = n }) with { Help = "complete field: lines traced from the charge" },
+            Real("obsX", "P x", "length", -1e4, 1e4, "x must be from −10000 to 10000", s => s.ObserverX, (s, x) => s with { ObserverX = x })
+                with { Help = "the observation point P" },
+            Real("obsY", "P y", "length", -1e4, 1e4, "y must be from −10000 to 10000", s => s.ObserverY, (s, x) => s with { ObserverY = x })
+                with { Help = "the observation point P" },
+            Real("obsZ", "P z", "length", -1e4, 1e4, "z must be from −10000 to 10000", s => s.ObserverZ, (s, x) => s with { ObserverZ = x })
+                with { Help = "the observation point P" },
+        ]),
     ];
+
+    /// <summary>Every setting, in the order of their controls.</summary>
+    public static IReadOnlyList<Setting> Schema { get; } = [.. Groups.SelectMany(group => group.Settings)];
 
     /// <summary>The schema as the page reads it, with the defaults.</summary>
     public static byte[] SchemaJson()
@@ -111,12 +154,14 @@ internal sealed record ViewSettings
         using var buffer = new MemoryStream();
         using (var json = new Utf8JsonWriter(buffer))
         {
-            json.WriteStartArray();
-            foreach (var setting in Schema)
+            json.WriteStartObject();
+            json.WriteStartArray("groups");
+            foreach (var group in Groups)
             {
-                setting.WriteTo(json, defaults);
+                group.WriteTo(json, defaults);
             }
             json.WriteEndArray();
+            json.WriteEndObject();
         }
         return buffer.ToArray();
     }
@@ -177,7 +222,7 @@ internal sealed record ViewSettings
         }
         if (errors.Count == 0 && settings.ObserverOnPath())
         {
-            errors["obs"] = $"the observation point must stay {MinPathDistance} or more away from the charge's path (x = y = 0, |z| ≤ A)";
+            errors[ObserverCheck] = $"the observation point must stay {MinPathDistance} or more away from the charge's path (x = y = 0, |z| ≤ A)";
         }
         if (errors.Count == 0 && settings.Complete && settings.ChargeOutrunsItsField())
         {
@@ -246,24 +291,6 @@ internal sealed record ViewSettings
 
     private static double? Optional(JsonElement value, string reason) =>
         value.ValueKind == JsonValueKind.Null ? null : Number(value, -1e7, 1e7, reason);
-
-    private static bool Surface(JsonElement value) => value.ValueKind == JsonValueKind.String
-        ? value.GetString() switch
-        {
-            "phase" => true,
-            "intensity" => false,
-            _ => throw new Refused("the surface must be 'phase' or 'intensity'"),
-        }
-        : throw new Refused("the surface must be 'phase' or 'intensity'");
-
-    private static string ModelName(JsonElement value) => value.ValueKind == JsonValueKind.String
-        ? value.GetString() switch
-        {
-            "radiation" => "radiation",
-            "complete" => "complete",
-            _ => throw new Refused("the model must be 'radiation' or 'complete'"),
-        }
-        : throw new Refused("the model must be 'radiation' or 'complete'");
 
     private static string Format(double x) => x.ToString("G6", CultureInfo.InvariantCulture);
 

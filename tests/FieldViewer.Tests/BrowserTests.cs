@@ -129,6 +129,40 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
         Assert.All(viewer.Requests, url => Assert.Equal("127.0.0.1", new Uri(url).Host));
     }
 
+    // One setting's control as the page shows it: the box it sits in, its kind of control, label,
+    // unit, range, step, the keyboard it asks for, its options (value=label), the value shown, its
+    // help and how many places its refusal's reason has.
+    private sealed record ShownSetting(string Name, string Box, string Control, string Label, string Unit, double? Min, double? Max,
+                                       string Step, string InputMode, string Options, string Value, string Help, int Reasons);
+
+    private const string ShownSettings =
+        """
+        (names) => JSON.stringify(names.map((name) => {
+          const els = [...document.querySelectorAll(`#controls [name="${name}"]`)];
+          const first = els[0];
+          const label = first.closest("label");
+          const own = (l) => [...l.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent).join("").trim();
+          const radios = first.type === "radio";
+          const options = radios ? els.map((r) => [r.value, own(r.closest("label"))])
+            : first.tagName === "SELECT" ? [...first.options].map((o) => [o.value, o.textContent]) : [];
+          return {
+            name,
+            box: first.closest("fieldset").querySelector("legend").textContent,
+            control: radios ? "radios" : first.tagName === "SELECT" ? "select" : first.type,
+            label: radios ? "" : own(label),
+            unit: label.querySelector(".unit")?.textContent ?? "",
+            min: first.dataset.min === undefined ? null : Number(first.dataset.min),
+            max: first.dataset.max === undefined ? null : Number(first.dataset.max),
+            step: first.dataset.step ?? "",
+            inputMode: first.inputMode,
+            options: options.map(([v, l]) => `${v}=${l}`).join(", "),
+            value: radios ? els.find((r) => r.checked)?.value ?? "" : first.value,
+            help: label.title,
+            reasons: document.querySelectorAll(`.reason[data-for="${name}"]`).length,
+          };
+        }))
+        """;
+
     [Fact]
     public async Task EveryControlIsASettingOfTheServersSchema()
     {
@@ -138,11 +172,72 @@ public sealed class BrowserTests(BrowserFixture fixture) : IClassFixture<Browser
             "() => [...new Set([...document.querySelectorAll('#controls [name]')].map((e) => e.name))].sort()");
         var schema = ViewSettings.Schema.Select(s => s.Name).Order(StringComparer.Ordinal).ToArray();
         Assert.Equal(schema, controls.Order(StringComparer.Ordinal).ToArray());
-        // The page shows the server's defaults, and each control names its range.
+
+        // Each control is what the server's schema says, in the box and order it says, showing the default.
+        var defaults = new ViewSettings();
+        var expected = ViewSettings.Groups.SelectMany(group => group.Settings.Select(s => new ShownSetting(
+            s.Name, group.Legend, s.Control switch { SettingControl.Radios => "radios", SettingControl.Select => "select", _ => "text" },
+            s.Control == SettingControl.Radios ? "" : s.Label, s.Unit,
+            s.Kind == SettingKind.Choice ? null : s.Min, s.Kind == SettingKind.Choice ? null : s.Max,
+            s.Kind == SettingKind.Choice ? "" : s.Step?.ToString(System.Globalization.CultureInfo.InvariantCulture) ?? "any",
+            s.Kind == SettingKind.Choice ? "" : s.Kind == SettingKind.Number ? "decimal" : "numeric",
+            string.Join(", ", s.Options.Select(o => $"{o.Value}={o.Label}")), s.Default(defaults), s.Help, 1))).ToArray();
+        var json = await viewer.Page.EvaluateAsync<string>(ShownSettings, expected.Select(s => s.Name).ToArray());
+        var shown = System.Text.Json.JsonSerializer.Deserialize<ShownSetting[]>(json, new System.Text.Json.JsonSerializerOptions(System.Text.Json.JsonSerializerDefaults.Web))!;
+        Assert.Equal(expected.Length, shown.Length);
+        foreach (var (want, got) in expected.Zip(shown))
+        {
+            Assert.Equal(want, got);
+        }
+        var order = await viewer.Page.EvaluateAsync<string[]>(
+            "() => [...new Set([...document.querySelectorAll('#controls [name]')].map((e) => e.name))]");
+        Assert.Equal(expected.Select(s => s.Name), order);
+
+        // A number's field names its label, range and unit on hover; a check across settings has its
+        // reason at the end of its box.
         foreach (var setting in ViewSettings.Schema.Where(s => s.Kind != SettingKind.Choice))
         {
-            Assert.Equal(setting.Default(new ViewSettings()), await viewer.Page.InputValueAsync("#" + setting.Name));
-            Assert.StartsWith($"{setting.Label}: ", await viewer.Page.GetAttributeAsync("#" + setting.Name, "title") ?? "", StringComparison.Ordinal);
+            var title = await viewer.Page.GetAttributeAsync("#" + setting.Name, "title") ?? "";
+            Assert.StartsWith($"{setting.Label}: ", title, StringComparison.Ordinal);
+            Assert.Contains(setting.Unit, title, StringComparison.Ordinal);
+        }
+        foreach (var group in ViewSettings.Groups)
+        {
+            foreach (var check in group.Checks)
+            {
+                Assert.Equal(group.Legend, await viewer.Page.EvaluateAsync<string>(
+                    $"() => document.querySelector('.reason[data-for=\"{check}\"]').closest('fieldset').querySelector('legend').textContent"));
+            }
+        }
+        Assert.Empty(viewer.Errors);
+    }
+
+    [Fact]
+    public async Task NoSettingIsWrittenInThePage()
+    {
+        using var http = new HttpClient();
+        var html = await http.GetStringAsync(fixture.Server.Url);
+        Assert.Contains("id=\"setting-groups\"", html, StringComparison.Ordinal);
+        foreach (var setting in ViewSettings.Schema)
+        {
+            foreach (var attribute in new[] { "id", "name", "data-for" })
+            {
+                Assert.DoesNotContain($"{attribute}=\"{setting.Name}\"", html, StringComparison.Ordinal);
+            }
+            foreach (var option in setting.Options)
+            {
+                Assert.DoesNotContain($">{option.Label}<", html.Replace("> ", ">", StringComparison.Ordinal), StringComparison.Ordinal);
+            }
+        }
+        foreach (var group in ViewSettings.Groups)
+        {
+            Assert.DoesNotContain($">{group.Legend}<", html, StringComparison.Ordinal);
+            Assert.All(group.Checks, check => Assert.DoesNotContain($"data-for=\"{check}\"", html, StringComparison.Ordinal));
+        }
+        // The only field the page writes itself is t's slider, which Play and the loop's labels share.
+        foreach (var tag in new[] { "<select", "<option", "type=\"text\"", "type=\"radio\"" })
+        {
+            Assert.DoesNotContain(tag, html, StringComparison.Ordinal);
         }
     }
 

@@ -2,7 +2,7 @@
 // value it draws comes from the library through the server, the page only lays them out. The same
 // script runs in the views' workers, where it draws (viewWorker.ts): a worker has no document.
 import { viewer } from "./state";
-import { bindControls, describeControls, loadSchema, readUrl, showSettings, speed } from "./settings";
+import { bindControls, buildControls, loadSchema, readUrl, showSettings, speed } from "./settings";
 import { bindWake, connect, setConnection } from "./transport";
 import { bindPointer } from "./pointer";
 import { bindExport } from "./export";
@@ -17,7 +17,7 @@ if (typeof document === "undefined") {
   document.body.dataset.playing = "no";
   startDrawing();
   loadSchema().then(() => {
-    describeControls();
+    buildControls();
     readUrl();
     showSettings();
     speed();

@@ -1,15 +1,39 @@
 // The shapes the server sends: the settings' schema (/settings.json) and a frame.
 
+export interface SettingOption {
+  value: string;
+  label: string;
+}
+
 export interface Setting {
   name: string;
   label: string;
+  unit: string;
   kind: "number" | "whole" | "even" | "choice";
-  unit?: string;
-  min: number;
-  max: number;
+  control: "text" | "select" | "radios";
+  // A number's range, its step and the keyboard its field asks for.
+  min?: number;
+  max?: number;
+  step?: number | "any";
+  inputMode?: "decimal" | "numeric";
+  // A choice's values with their labels.
+  options?: SettingOption[];
   default: string;
+  help: string;
   reason: string;
-  pageOnly?: boolean;
+  pageOnly: boolean;
+}
+
+/** A box of controls: its settings, and the checks across them whose reasons show at its end. */
+export interface SettingGroup {
+  name: string;
+  legend: string;
+  checks: string[];
+  settings: Setting[];
+}
+
+export interface SettingsSchema {
+  groups: SettingGroup[];
 }
 
 /** The settings as the page holds them: each one's text, as typed or read from the URL. */
