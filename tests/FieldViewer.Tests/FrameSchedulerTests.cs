@@ -219,8 +219,12 @@ public sealed class FrameSchedulerTests
         Assert.Equal(5, order.Count);
     }
 
-    [Fact]
-    public async Task CancelledWaitHoldsNoSlot()
+    /// <summary>A waiting frame given up, by its cancellation or by its session's leaving, holds no
+    /// slot: the next frame runs once the slot's holder is done.</summary>
+    [Theory]
+    [InlineData(false)]
+    [InlineData(true)]
+    public async Task CancelledWaitHoldsNoSlot(bool byLeaving)
     {
         var scheduler = new FrameScheduler(1);
         var started = new TaskCompletionSource();
@@ -228,25 +232,16 @@ public sealed class FrameSchedulerTests
         var holding = Task.Run(() => scheduler.RunAsync(scheduler.Join(), () => { started.SetResult(); gate.Task.Wait(); return 0; }, CancellationToken.None));
         await started.Task;
         using var cancel = new CancellationTokenSource();
-        var given = scheduler.RunAsync(scheduler.Join(), () => 1, cancel.Token);
-        await cancel.CancelAsync();
-        await Assert.ThrowsAnyAsync<OperationCanceledException>(() => given);
-        gate.SetResult();
-        await holding;
-        Assert.Equal(2, await scheduler.RunAsync(scheduler.Join(), () => 2, CancellationToken.None).WaitAsync(TimeSpan.FromSeconds(5)));
-    }
-
-    [Fact]
-    public async Task LeavingCancelsTheWaitingFrame()
-    {
-        var scheduler = new FrameScheduler(1);
-        var started = new TaskCompletionSource();
-        var gate = new TaskCompletionSource();
-        var holding = Task.Run(() => scheduler.RunAsync(scheduler.Join(), () => { started.SetResult(); gate.Task.Wait(); return 0; }, CancellationToken.None));
-        await started.Task;
-        var leaving = scheduler.Join();
-        var given = scheduler.RunAsync(leaving, () => 1, CancellationToken.None);
-        scheduler.Leave(leaving);
+        var waiting = scheduler.Join();
+        var given = scheduler.RunAsync(waiting, () => 1, cancel.Token);
+        if (byLeaving)
+        {
+            scheduler.Leave(waiting);
+        }
+        else
+        {
+            await cancel.CancelAsync();
+        }
         await Assert.ThrowsAnyAsync<OperationCanceledException>(() => given);
         gate.SetResult();
         await holding;
