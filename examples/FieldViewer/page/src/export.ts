@@ -1,8 +1,8 @@
-// Export: the XZ view as PNG, and a WebM film of it while it plays.
+// Export: the XZ view as PNG and as SVG, and a WebM film of it while it plays.
 import { $ } from "./dom";
 import { settings } from "./state";
 import { setPlaying } from "./play";
-import { film, viewPng } from "./viewWorkers";
+import { film, viewPng, viewSvg } from "./viewWorkers";
 
 let recorder: MediaRecorder | null = null;
 let starting = false;
@@ -23,6 +23,11 @@ export function bindExport(): void {
     const t = settings.t;
     viewPng("view-xz").then((blob) => save(blob, `velora-xz-t${t}.png`),
       (e: Error) => { $("message").textContent = `the PNG could not be made: ${e.message}`; });
+  });
+  $("export-svg").addEventListener("click", () => {
+    const t = settings.t;
+    viewSvg("view-xz").then((svg) => save(new Blob([svg], { type: "image/svg+xml" }), `velora-xz-t${t}.svg`),
+      (e: Error) => { $("message").textContent = `the SVG could not be made: ${e.message}`; });
   });
   $("record").addEventListener("click", async () => {
     if (recorder) { recorder.stop(); return; }

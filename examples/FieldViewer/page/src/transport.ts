@@ -24,6 +24,9 @@ viewer.idle = () => socketReady && inFlight.length === 0 && !dirty && !drawWaiti
 
 export const busy = (): boolean => inFlight.length >= depth;
 
+// The id of the newest request sent: an answer with a smaller one was asked before now.
+export const lastRequestId = (): number => requestId;
+
 // The time a request takes to be answered, in ms: from its sending, or, when it waited behind the
 // one before (which the server computes first), from that one's answer.
 export const answerTime = (): number => latency;

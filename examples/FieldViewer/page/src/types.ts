@@ -102,7 +102,9 @@ export interface Stat {
   chargeZ: number;
 }
 
-export interface DrawnArrow { x: number; y: number; length: number; gap: number }
+/** An arrow the XZ view drew: its tail, drawn length, unit direction (canvas pixels, y down), the
+    gap left for its marker and the sample it stands for. */
+export interface DrawnArrow { x: number; y: number; length: number; ux: number; uy: number; gap: number; sample: number }
 export interface DrawnMarker { x: number; y: number; r: number }
 
 /** What the page shows of itself on window.viewer, for its tests and for a look from the console. */

@@ -4,6 +4,7 @@
 import type { Context2D, Frame, PlotPlace, PlotShape } from "./types";
 import { VIEWS, type ViewEntry } from "./views/viewTable";
 import { setDensity } from "./draw/canvas";
+import { recordSvg } from "./draw/svgContext";
 import { page, viewer } from "./state";
 
 // What the page posts to a view's worker, and what the worker answers.
@@ -11,7 +12,8 @@ export type ToWorker =
   | { kind: "start"; view: string; canvas: OffscreenCanvas }
   | { kind: "draw"; id: number; density: number; probe: { x: number; z: number } | null; frame: Frame }
   | { kind: "read"; ask: number }
-  | { kind: "png"; ask: number; under: ImageBitmap[] };
+  | { kind: "png"; ask: number; under: ImageBitmap[] }
+  | { kind: "svg"; ask: number };
 
 export interface DrawnState {
   arrowsDrawn: number[];
@@ -26,7 +28,8 @@ export interface DrawnState {
 export type FromWorker =
   | { kind: "drawn"; id: number; ms: number; state: DrawnState; error?: string }
   | { kind: "read"; ask: number; bitmap?: ImageBitmap; error?: string }
-  | { kind: "png"; ask: number; blob?: Blob; error?: string };
+  | { kind: "png"; ask: number; blob?: Blob; error?: string }
+  | { kind: "svg"; ask: number; content?: string; width?: number; height?: number; error?: string };
 
 // A dedicated worker's global scope, in the few members used here (the page's TypeScript library
 // is the DOM's, whose postMessage is a window's).
@@ -43,6 +46,8 @@ export function startViewWorker(): void {
   let view: ViewEntry | null = null;
   let canvas: OffscreenCanvas | null = null;
   let ctx: Context2D | null = null;
+  // The frame last drawn, kept so that it can be drawn again as SVG.
+  let last: Extract<ToWorker, { kind: "draw" }> | null = null;
   scope.onmessage = ({ data }) => {
     if (data.kind === "start") {
       view = VIEWS.find((v) => v.name === data.view) ?? null;
@@ -50,6 +55,7 @@ export function startViewWorker(): void {
       ctx = canvas.getContext("2d") as Context2D;
     } else if (data.kind === "draw") {
       if (!view || !ctx) return;
+      last = data;
       const start = performance.now();
       let error: string | undefined;
       viewer.arrowsDrawn = [];
@@ -70,6 +76,22 @@ export function startViewWorker(): void {
       // handed to the compositor when that task ends, so the time taken includes it.
       const id = data.id;
       setTimeout(() => scope.postMessage({ kind: "drawn", id, ms: performance.now() - start, state, error }), 0);
+    } else if (data.kind === "svg") {
+      const { ask } = data;
+      const failed = (e: Error) => scope.postMessage({ kind: "svg", ask, error: e.message });
+      if (!view || !last) { failed(new Error("no frame has been drawn yet")); return; }
+      const shown = view, frame = last;
+      try {
+        viewer.arrowsDrawn = [];
+        setDensity(frame.density);
+        page.probe = frame.probe;
+        // Ids of its own, so that the layers of a view join into one document.
+        const svg = recordSvg(canvas ? canvas.width : 0, canvas ? canvas.height : 0, `${shown.name}-`, (c) => shown.draw(c, frame.frame));
+        const { width, height } = svg.canvas;
+        svg.content().then((content) => scope.postMessage({ kind: "svg", ask, content, width, height }), failed);
+      } catch (e) {
+        failed(new Error(`the ${shown.name} view could not be drawn as SVG: ${(e as Error).message}`));
+      }
     } else if (canvas) {
       const { ask, kind } = data;
       const failed = (e: Error) => scope.postMessage({ kind, ask, error: e.message });

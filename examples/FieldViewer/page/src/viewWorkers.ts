@@ -8,6 +8,7 @@ import { $ } from "./dom";
 import { page, viewer } from "./state";
 import { VIEWS } from "./views/viewTable";
 import { plotShape } from "./draw/canvas";
+import { svgDocument } from "./draw/svgContext";
 
 interface Drawer {
   worker: Worker;
@@ -117,7 +118,7 @@ function drawerOf(canvas: string): Drawer {
   return drawer;
 }
 
-function ask(drawer: Drawer, message: { kind: "read" } | { kind: "png"; under: ImageBitmap[] }): Promise<FromWorker> {
+function ask(drawer: Drawer, message: { kind: "read" } | { kind: "svg" } | { kind: "png"; under: ImageBitmap[] }): Promise<FromWorker> {
   return new Promise((resolve, reject) => {
     const id = ++askId;
     asked.set(id, (reply) => ("error" in reply && reply.error ? reject(new Error(reply.error)) : resolve(reply)));
@@ -156,6 +157,18 @@ export async function viewPng(canvas: string): Promise<Blob> {
   const reply = await ask(drawerOf(canvas), { kind: "png", under: await bitmaps(canvas, false) });
   if (reply.kind !== "png" || !reply.blob) throw new Error(`no PNG of ${canvas}`);
   return reply.blob;
+}
+
+// A view as an SVG document: each of its layers, and the view, drawn again by its worker into a
+// recording context, bottom first.
+export async function viewSvg(canvas: string): Promise<string> {
+  const layers = [...drawers.filter((d) => d.under === canvas), drawerOf(canvas)];
+  const replies = await Promise.all(layers.map((d) => ask(d, { kind: "svg" })));
+  const parts = replies.map((reply) => {
+    if (reply.kind !== "svg" || reply.content === undefined || !reply.width || !reply.height) throw new Error(`no SVG of ${canvas}`);
+    return reply;
+  });
+  return svgDocument(parts[0].width!, parts[0].height!, parts.map((p) => p.content!));
 }
 
 // A canvas of the page's that follows a view, frame by frame, while it is filmed: a canvas drawn

@@ -3,10 +3,16 @@
 import type { Context2D } from "../types";
 import { viewer } from "../state";
 
+export const EDGE_PX = 1.2;
+
 interface Pen { color: string; width: number; shafts: Path2D; heads: Path2D }
 
 export class ArrowBatch {
   private readonly pens = new Map<string, Pen>();
+
+  // With an edge colour, every arrow is drawn over a band of it EDGE_PX wide on either side, so
+  // that it reads on a map whatever the map's colour, even one close to the arrow's own.
+  constructor(private readonly edge: string | null = null) {}
 
   // An arrow from (x, y) along (dx, dy) pixels, cut to maxLength; a cut arrow gets a bar across its
   // tail. A field arrow shorter than minLength is drawn at that length, so that its direction
@@ -36,8 +42,21 @@ export class ArrowBatch {
     return length;
   }
 
-  // Draws every arrow added, in the order their colours first came, and empties the batch.
+  // Draws every arrow added, in the order their colours first came, and empties the batch. The
+  // edges go first, all of them, so that no arrow's edge covers another arrow.
   draw(ctx: Context2D): void {
+    if (this.edge) {
+      ctx.save();
+      // A head's edge is its outline stroked twice EDGE_PX wide: the head's fill covers the inner half.
+      ctx.strokeStyle = this.edge; ctx.lineJoin = "round"; ctx.lineCap = "round";
+      for (const { width, shafts, heads } of this.pens.values()) {
+        ctx.lineWidth = width + 2 * EDGE_PX;
+        ctx.stroke(shafts);
+        ctx.lineWidth = 2 * EDGE_PX;
+        ctx.stroke(heads);
+      }
+      ctx.restore();
+    }
     for (const { color, width, shafts, heads } of this.pens.values()) {
       ctx.strokeStyle = color; ctx.fillStyle = color; ctx.lineWidth = width;
       ctx.stroke(shafts);

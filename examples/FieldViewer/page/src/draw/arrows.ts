@@ -7,10 +7,15 @@ export const ARROW_MAX_PX = 46;         // no arrow is drawn longer; longer ones
 export const VECTOR_PX = 80;            // the charge's vectors at their largest over the period
 export const ARROW_MIN_PX = 12;         // no arrow is drawn shorter, so that its head reads
 
-// One arrow drawn at once (see ArrowBatch.add); returns the drawn length.
+// A field below this fraction of a view's reference amplitude is taken as zero: it gets no arrow
+// and no marker, rather than one stretched to ARROW_MIN_PX that shows a direction of rounding.
+export const ZERO_FIELD = 1e-3;
+export const fieldShows = (magnitude: number, reference: number): boolean => magnitude > ZERO_FIELD * reference;
+
+// One arrow drawn at once (see ArrowBatch.add), with an edge if one is given; returns the drawn length.
 export function arrow(ctx: Context2D, x: number, y: number, dx: number, dy: number, color: string,
-  width = 1.6, maxLength = Infinity, minLength = 0): number {
-  const batch = new ArrowBatch();
+  width = 1.6, maxLength = Infinity, minLength = 0, edge: string | null = null): number {
+  const batch = new ArrowBatch(edge);
   const length = batch.add(x, y, dx, dy, color, width, maxLength, minLength);
   batch.draw(ctx);
   return length;

@@ -2,8 +2,21 @@
 import type { Frame } from "../types";
 import { $ } from "../dom";
 import { fmt } from "../format";
+import { lastRequestId } from "../transport";
+
+// Answers to requests up to this id were asked before the probe was last cleared (by Reset):
+// they may still come in, with the old settings' values, and must not bring them back.
+let clearedAfter = 0;
+let hinted = true;      // the table shows the hint, as the page starts: then left as it is, not laid out anew each frame
 
 export function clearProbe(): void {
+  clearedAfter = lastRequestId();
+  showHint();
+}
+
+function showHint(): void {
+  if (hinted) return;
+  hinted = true;
   const cell = document.createElement("td");
   cell.textContent = "Move the pointer over the XZ view.";
   const row = document.createElement("tr");
@@ -11,10 +24,12 @@ export function clearProbe(): void {
   $("probe").replaceChildren(row);
 }
 
+// The frame's probe, or, in a frame without one, the hint in place of values of another frame.
 export function showProbe(frame: Frame): void {
+  if (frame.header.frame <= clearedAfter) return;
   const pr = frame.header.probe;
   const table = $("probe");
-  if (!pr) return;
+  if (!pr) { showHint(); return; }
   const rows: [string, string][] = [["point (x, z)", `(${fmt(pr.x)}, ${fmt(pr.z)}), y = 0`], ["t", fmt(frame.header.dipole.t)]];
   if (pr.refused) {
     rows.push(["", pr.refused]);
@@ -31,6 +46,7 @@ export function showProbe(frame: Frame): void {
       ["E amplitude (x, z)" + terms, v(pr.electricAmplitude)], ["By amplitude" + terms, fmt(pr.magneticAmplitude)],
       ["intensity I" + terms, fmt(pr.intensity)], ["travel time r/c", fmt(pr.travelTime)]);
   }
+  hinted = false;
   table.replaceChildren(...rows.map(([k, value]) => {
     const tr = document.createElement("tr");
     const a = document.createElement("td"); a.textContent = k;

@@ -5,7 +5,7 @@ import { fmt } from "../format";
 import { COLORS } from "../draw/colours";
 import { clear, heading, plot, text } from "../draw/canvas";
 import { frameAndTicks } from "../draw/axes";
-import { ARROW_MAX_PX, ARROW_MIN_PX, ARROW_REFERENCE_PX, arrow } from "../draw/arrows";
+import { ARROW_MAX_PX, ARROW_MIN_PX, ARROW_REFERENCE_PX, ZERO_FIELD, arrow, fieldShows } from "../draw/arrows";
 import { ArrowBatch } from "../draw/arrowBatch";
 import { periodText, pixelsPerUnit, surfaceText } from "./dipoleText";
 
@@ -31,6 +31,7 @@ export function drawXY(ctx: Context2D, frame: Frame): void {
   }
   ctx.setLineDash([]);
   const ppu = pixelsPerUnit(d);
+  const ref = d.reference > 0 ? d.reference : 1;
   // Per ring: arrows at most every 14 px around it, each no longer than the gap to the next,
   // and an electric one no longer than 0.8 of the radius, so that none crosses the centre.
   const strides = radii.map((r) => {
@@ -45,8 +46,13 @@ export function drawXY(ctx: Context2D, frame: Frame): void {
     const rho = Math.hypot(origins[2 * i], origins[2 * i + 1]) * p.scale;
     const gap = 2 * Math.PI * rho * strides[k] / ring;
     const limit = Math.min(ARROW_MAX_PX, Math.max(ARROW_MIN_PX, 0.9 * gap));
-    batch.add(x, y, electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.8, Math.min(limit, 0.8 * rho), ARROW_MIN_PX);
-    batch.add(x, y, magnetic[2 * i] * ppu, -magnetic[2 * i + 1] * ppu, COLORS.magnetic, 1.8, limit, ARROW_MIN_PX);
+    // Near the plane z = 0 the electric field is along z and its part in the plane all but vanishes.
+    if (fieldShows(Math.hypot(electric[2 * i], electric[2 * i + 1]), ref)) {
+      batch.add(x, y, electric[2 * i] * ppu, -electric[2 * i + 1] * ppu, COLORS.electric, 1.8, Math.min(limit, 0.8 * rho), ARROW_MIN_PX);
+    }
+    if (fieldShows(Math.hypot(magnetic[2 * i], magnetic[2 * i + 1]), ref)) {
+      batch.add(x, y, magnetic[2 * i] * ppu, -magnetic[2 * i + 1] * ppu, COLORS.magnetic, 1.8, limit, ARROW_MIN_PX);
+    }
   }
   batch.draw(ctx);
   ctx.fillStyle = COLORS.dipole; ctx.beginPath(); ctx.arc(p.px(0), p.py(0), 3.5, 0, 2 * Math.PI); ctx.fill();
@@ -69,7 +75,7 @@ export function drawXY(ctx: Context2D, frame: Frame): void {
   y += 18;
   text(ctx, `Arrows are cut to the gap between them (at most ${ARROW_MAX_PX} px), electric ones to 0.8 of their ring's radius;`, 16, y, { size: 11, color: COLORS.tick });
   y += 14;
-  text(ctx, "a cut arrow has a bar at its tail. The dot is the dipole axis.", 16, y, { size: 11, color: COLORS.tick });
+  text(ctx, `a cut arrow has a bar at its tail; none below ${fmt(ZERO_FIELD)} of this length. The dot is the dipole axis.`, 16, y, { size: 11, color: COLORS.tick });
   y += 16;
   if (origins.length === 0) {
     text(ctx, `The sampled surface line does not reach the plane z = ${fmt(d.height)}: no ring.`, 16, y, { size: 12, color: COLORS.electric });

@@ -6,7 +6,7 @@ import { page, viewer } from "../state";
 import { COLORS } from "../draw/colours";
 import { clear, heading, plot, text } from "../draw/canvas";
 import { frameAndTicks } from "../draw/axes";
-import { ARROW_MAX_PX, ARROW_MIN_PX, ARROW_REFERENCE_PX, type Marker, arrow, directionMarks, marker, markers } from "../draw/arrows";
+import { ARROW_MAX_PX, ARROW_MIN_PX, ARROW_REFERENCE_PX, type Marker, ZERO_FIELD, arrow, directionMarks, fieldShows, marker, markers } from "../draw/arrows";
 import { ArrowBatch } from "../draw/arrowBatch";
 import { drawPolylinesXZ, polylines } from "../draw/polylines";
 import { mapScale, paintMap } from "../draw/colourMap";
@@ -98,16 +98,17 @@ export function drawXZ(ctx: Context2D, frame: Frame): void {
   const xzArrows: DrawnArrow[] = [], xzMarkers: DrawnMarker[] = [];
   const markerRadius = (b: number) => 4 + 4 * Math.min(1, Math.abs(b) / ref);
   if (!complete) {
-    // Where the field vanishes (on the axis) no marker, at the view's own scale; each arrow
-    // starts at its marker's rim, and a marker that would cover another arrow's tail is left out.
-    const hasMarker = (b: number) => Math.abs(b) > 1e-3 * ref;
-    const tails: ({ x: number; y: number; ex: number; ey: number; gap: number } | null)[] = [];
+    // Where the field vanishes (on the axis) no marker and no arrow, at the view's own scale; each
+    // arrow starts at its marker's rim, and a marker that would cover another arrow's tail is left out.
+    const hasMarker = (b: number) => fieldShows(Math.abs(b), ref);
+    const tails: ({ x: number; y: number; ex: number; ey: number; ux: number; uy: number; gap: number } | null)[] = [];
     for (let k = 0; k < count; k++) {
       const ex = electric[2 * k] * ppu, ey = -electric[2 * k + 1] * ppu;
       const length = Math.hypot(ex, ey);
-      if (!(length > 0)) { tails.push(null); continue; }
+      if (!(length > 0) || !fieldShows(Math.hypot(electric[2 * k], electric[2 * k + 1]), ref)) { tails.push(null); continue; }
       const gap = hasMarker(magnetic[k]) ? markerRadius(magnetic[k]) + 1.5 : 0;
-      tails.push({ x: p.px(points[2 * k]) + ex / length * gap, y: p.py(points[2 * k + 1]) + ey / length * gap, ex, ey, gap });
+      const ux = ex / length, uy = ey / length;
+      tails.push({ x: p.px(points[2 * k]) + ux * gap, y: p.py(points[2 * k + 1]) + uy * gap, ex, ey, ux, uy, gap });
     }
     const shown: Marker[] = [];
     for (let k = 0; k < count; k++) {
@@ -120,11 +121,11 @@ export function drawXZ(ctx: Context2D, frame: Frame): void {
       xzMarkers.push({ x, y, r });
     }
     markers(ctx, shown, COLORS.marker);
-    const batch = new ArrowBatch();
-    tails.forEach((t) => {
+    const batch = new ArrowBatch(COLORS.edge);
+    tails.forEach((t, k) => {
       if (!t) return;
       const drawn = batch.add(t.x, t.y, t.ex, t.ey, COLORS.electric, 1.8, limit, ARROW_MIN_PX);
-      if (drawn > 0) xzArrows.push({ x: t.x, y: t.y, length: drawn, gap: t.gap });
+      if (drawn > 0) xzArrows.push({ x: t.x, y: t.y, length: drawn, ux: t.ux, uy: t.uy, gap: t.gap, sample: k });
     });
     batch.draw(ctx);
   }
@@ -165,10 +166,10 @@ export function drawXZ(ctx: Context2D, frame: Frame): void {
     y += 16;
     text(ctx, "The radiation terms' arrows and markers are left out here: choose “radiation terms” to see them.", x0, y, { size: 11, color: COLORS.tick });
   } else {
-    arrow(ctx, x0, y - 4, ARROW_REFERENCE_PX, 0, COLORS.electric, 1.8);
-    text(ctx, `electric amplitude; this length = ${fmt(d.reference)} (|E| at x = ${fmt(d.referenceX)}, z = ${fmt(d.referenceZ)})`, x0 + ARROW_REFERENCE_PX + 8, y);
+    arrow(ctx, x0, y - 4, ARROW_REFERENCE_PX, 0, COLORS.electric, 1.8, Infinity, 0, COLORS.edge);
+    text(ctx, `electric amplitude, dark-edged; this length = ${fmt(d.reference)} (|E| at x = ${fmt(d.referenceX)}, z = ${fmt(d.referenceZ)})`, x0 + ARROW_REFERENCE_PX + 8, y);
     y += 16;
-    text(ctx, `Arrows: at least ${ARROW_MIN_PX} px, at most ${ARROW_MAX_PX} px or the gap to the next (cut ones have a bar at the tail).`, x0, y, { size: 11, color: COLORS.tick });
+    text(ctx, `Arrows: ${ARROW_MIN_PX} – ${ARROW_MAX_PX} px or the gap to the next (cut: bar at the tail); none below ${fmt(ZERO_FIELD)} of this length.`, x0, y, { size: 11, color: COLORS.tick });
     y += 18;
     marker(ctx, x0 + 6, y - 4, 6, true, COLORS.marker);
     marker(ctx, x0 + 24, y - 4, 6, false, COLORS.marker);
