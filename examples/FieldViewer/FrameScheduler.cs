@@ -4,80 +4,137 @@ namespace FieldViewer;
 
 /// <summary>
 /// Shares the machine's cores among the sessions' frames: at most <see cref="Slots"/> frames are
-/// computed at once, and when a slot frees it goes to the waiting session whose frames have lately
-/// cost the least, those of equal cost in the order they asked (round robin, as each session asks
-/// for one frame at a time). A light session then waits for at most one frame of the others,
-/// however many heavy sessions play beside it; heavy sessions share what is left in turn, and are
-/// not starved, since each light session asks for one frame at a time, at its display's pace.
+/// computed at once, and a freed slot goes to the frame that <see cref="DeficitRoundRobin{T}"/>
+/// picks, each session getting a quantum of compute a turn. A light session, whose frame fits in
+/// its quantum, is served at the next free slot however many heavy sessions play beside it, and
+/// heavy sessions share what is left evenly, each paying for the time its frames really took.
+/// A frame is never split: a slot is held until the frame is done.
 /// </summary>
-internal sealed class FrameScheduler(int slots)
+internal sealed class FrameScheduler
 {
     private readonly object lock_ = new();
-    private readonly PriorityQueue<TaskCompletionSource, (double Cost, long Order)> waiting_ = new();
-    private int free_ = slots;
-    private long order_;
+    private readonly DeficitRoundRobin<TaskCompletionSource<double>> turns_;
+    private readonly Func<double> clock_;
+    private int free_;
 
-    public int Slots { get; } = slots;
+    /// <param name="slots">How many frames run at once.</param>
+    /// <param name="quantum">A session's credit a turn, in ms of compute.</param>
+    /// <param name="clock">The time in ms by which frames are costed; the process's own by default.</param>
+    public FrameScheduler(int slots, double quantum = DefaultQuantum, Func<double>? clock = null)
+    {
+        ArgumentOutOfRangeException.ThrowIfLessThan(slots, 1);
+        Slots = slots;
+        free_ = slots;
+        turns_ = new(quantum);
+        clock_ = clock ?? (() => Stopwatch.GetElapsedTime(0).TotalMilliseconds);
+    }
+
+    /// <summary>A turn's credit: a default frame takes about 0.5 ms, a few ms on a loaded machine,
+    /// so it fits in one; heavy frames of tens of ms take several turns.</summary>
+    public const double DefaultQuantum = 3;
+
+    public int Slots { get; }
 
     /// <summary>Room for the frames of half the cores, at least two at once.</summary>
     public static FrameScheduler ForThisMachine() => new(Math.Max(2, Environment.ProcessorCount / 2));
 
-    /// <summary>One session's account: the running mean of its frames' compute time, in ms.</summary>
+    /// <summary>One session's place in the turns, from <see cref="Join"/> until <see cref="Leave"/>.</summary>
     public sealed class Share
     {
-        internal double Cost;
+        internal Share(DeficitRoundRobin<TaskCompletionSource<double>>.Member member) => Member = member;
+
+        internal DeficitRoundRobin<TaskCompletionSource<double>>.Member Member { get; }
+    }
+
+    public Share Join()
+    {
+        lock (lock_)
+        {
+            return new Share(turns_.Join());
+        }
+    }
+
+    /// <summary>The session gives up its place and credit; a frame of it still waiting is cancelled.</summary>
+    public void Leave(Share share)
+    {
+        List<TaskCompletionSource<double>> left;
+        lock (lock_)
+        {
+            left = turns_.Leave(share.Member);
+        }
+        foreach (var waiter in left)
+        {
+            waiter.TrySetCanceled();
+        }
     }
 
     /// <summary>Runs <paramref name="work"/> once a slot is granted to <paramref name="share"/>,
-    /// and enters the time it took in the share's account.</summary>
+    /// and charges the time it took to the share.</summary>
     public async Task<T> RunAsync<T>(Share share, Func<T> work, CancellationToken cancel)
     {
-        await AcquireAsync(share, cancel);
-        var clock = Stopwatch.StartNew();
+        var turn = await AcquireAsync(share, cancel);
+        var start = clock_();
         try
         {
             return work();
         }
         finally
         {
-            Release(share, clock.Elapsed.TotalMilliseconds);
+            Release(turn, clock_() - start);
         }
     }
 
-    private async Task AcquireAsync(Share share, CancellationToken cancel)
+    private async Task<DeficitRoundRobin<TaskCompletionSource<double>>.Turn> AcquireAsync(Share share, CancellationToken cancel)
     {
-        TaskCompletionSource granted;
+        cancel.ThrowIfCancellationRequested();
+        var granted = new TaskCompletionSource<double>(TaskCreationOptions.RunContinuationsAsynchronously);
         lock (lock_)
         {
-            if (free_ > 0 && waiting_.Count == 0)
+            turns_.Wait(share.Member, granted);
+            GrantFreeSlots();
+        }
+        if (!granted.Task.IsCompleted)
+        {
+            // Cancelled while waiting, the frame is taken out of the turns and holds no slot.
+            // Granted first, the cancellation comes too late, and the work runs and releases as usual.
+            using (cancel.Register(() => Withdraw(share, granted, cancel)))
             {
-                free_--;
+                await granted.Task;
+            }
+        }
+        return new(share.Member, granted, await granted.Task);
+    }
+
+    private void Withdraw(Share share, TaskCompletionSource<double> waiter, CancellationToken cancel)
+    {
+        lock (lock_)
+        {
+            if (!turns_.Withdraw(share.Member, waiter))
+            {
                 return;
             }
-            granted = new TaskCompletionSource(TaskCreationOptions.RunContinuationsAsynchronously);
-            waiting_.Enqueue(granted, (share.Cost, order_++));
         }
-        // Cancelled while waiting, the waiter holds no slot: a release passes it over. Granted
-        // first, the cancellation comes too late, and the work runs and releases as usual.
-        using (cancel.Register(() => granted.TrySetCanceled(cancel)))
-        {
-            await granted.Task;
-        }
+        waiter.TrySetCanceled(cancel);
     }
 
-    private void Release(Share share, double cost)
+    private void Release(DeficitRoundRobin<TaskCompletionSource<double>>.Turn turn, double cost)
     {
         lock (lock_)
         {
-            share.Cost = share.Cost == 0 ? cost : 0.7 * share.Cost + 0.3 * cost;
-            while (waiting_.TryDequeue(out var next, out _))
-            {
-                if (next.TrySetResult())
-                {
-                    return;
-                }
-            }
+            turns_.Done(turn, cost);
             free_++;
+            GrantFreeSlots();
+        }
+    }
+
+    // Frames wait only while every slot is taken, so each change that frees a slot or adds a
+    // waiter hands out what it can at once.
+    private void GrantFreeSlots()
+    {
+        while (free_ > 0 && turns_.TryNext(out var turn))
+        {
+            free_--;
+            turn.Item.TrySetResult(turn.Charged);
         }
     }
 }

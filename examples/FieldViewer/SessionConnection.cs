@@ -18,7 +18,6 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
     private readonly SessionLimits limits_ = sessions.Limits;
     private readonly SemaphoreSlim send_ = new(1, 1);
     private readonly FrameScheduler scheduler_ = sessions.Scheduler;
-    private readonly FrameScheduler.Share share_ = new();
     private int working_;        // 1 while the worker computes or sends a frame
     private long answeredAt_ = Environment.TickCount64;   // when the last frame was sent, in ms
 
@@ -32,7 +31,8 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
             SingleReader = true,
             SingleWriter = true,
         });
-        var worker = Task.Run(() => WorkAsync(session, requests.Reader, ending.Token), CancellationToken.None);
+        var share = scheduler_.Join();
+        var worker = Task.Run(() => WorkAsync(session, share, requests.Reader, ending.Token), CancellationToken.None);
         try
         {
             await ReadAsync(requests, ending.Token);
@@ -42,6 +42,8 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
             requests.Writer.TryComplete();
             await ending.CancelAsync();
             await worker;
+            // Its place in the turns goes with it, so a session that ends leaves no credit behind.
+            scheduler_.Leave(share);
         }
     }
 
@@ -113,14 +115,14 @@ internal sealed class SessionConnection(WebSocket socket, SessionRegistry sessio
     /// <summary>How many requests of a session wait at most while its frame is computed.</summary>
     public const int MaxWaiting = 2;
 
-    private async Task WorkAsync(ViewerSession session, ChannelReader<byte[]> requests, CancellationToken ending)
+    private async Task WorkAsync(ViewerSession session, FrameScheduler.Share share, ChannelReader<byte[]> requests, CancellationToken ending)
     {
         try
         {
             await foreach (var request in requests.ReadAllAsync(ending))
             {
                 Volatile.Write(ref working_, 1);
-                var (binary, message) = await scheduler_.RunAsync(share_, () => session.Handle(request), ending);
+                var (binary, message) = await scheduler_.RunAsync(share, () => session.Handle(request), ending);
                 using var sending = CancellationTokenSource.CreateLinkedTokenSource(ending);
                 sending.CancelAfter(limits_.SendTimeout);
                 await send_.WaitAsync(sending.Token);
