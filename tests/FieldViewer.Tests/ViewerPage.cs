@@ -1,3 +1,4 @@
+using System.Text.Json;
 using Microsoft.Playwright;
 
 namespace FieldViewer.Tests;
@@ -112,6 +113,29 @@ internal sealed class ViewerPage : IAsyncDisposable
           const ctx = copy.getContext("2d", { willReadFrequently: true });
           const k = copy.width / 640;
         """ + body + "\n}");
+
+    /// <summary>Runs <paramref name="body"/> in the page over a copy of a view's own canvas, without
+    /// the layers under it (clear where it drew nothing), with <c>ctx</c>, <c>p</c> and <c>k</c> as in
+    /// <see cref="OnXzPixelsAsync{T}"/>.</summary>
+    public Task<T> OnCanvasPixelsAsync<T>(string canvas, string body) => Page.EvaluateAsync<T>(
+        """
+        async (canvas) => {
+          const p = window.viewer.xzPlot;
+          const copy = await window.viewer.copyOf(canvas, true);
+          const ctx = copy.getContext("2d", { willReadFrequently: true });
+          const k = copy.width / 640;
+        """ + body + "\n}", canvas);
+
+    /// <summary>The texts each view's canvas carries, by the canvas' id, where they stand in CSS pixels.</summary>
+    public async Task<Dictionary<string, DrawnText[]>> TextsAsync()
+    {
+        using var texts = JsonDocument.Parse(await Page.EvaluateAsync<string>("() => JSON.stringify(window.viewer.textsDrawn)"));
+        return texts.RootElement.EnumerateObject().ToDictionary(
+            canvas => canvas.Name,
+            canvas => canvas.Value.EnumerateArray()
+                .Select(t => new DrawnText(t.GetProperty("text").GetString() ?? "", t.GetProperty("x").GetDouble(), t.GetProperty("y").GetDouble()))
+                .ToArray());
+    }
 
     /// <summary>Points at the XZ view and waits until the probe shows its values.</summary>
     public async Task ProbeAsync()

@@ -106,6 +106,8 @@ export interface Stat {
     gap left for its marker and the sample it stands for. */
 export interface DrawnArrow { x: number; y: number; length: number; ux: number; uy: number; gap: number; sample: number }
 export interface DrawnMarker { x: number; y: number; r: number }
+/** A text written on a canvas, where it stands in CSS pixels. */
+export interface DrawnText { text: string; x: number; y: number }
 
 /** What the page shows of itself on window.viewer, for its tests and for a look from the console. */
 export interface Viewer {
@@ -115,6 +117,8 @@ export interface Viewer {
   drawPolylinesXZ: unknown;
   settings: Settings;
   arrowsDrawn: number[];
+  /** The texts on each view's canvas, by the canvas' id, where they stand in CSS pixels. */
+  textsDrawn?: Record<string, DrawnText[]>;
   markersDrawn: unknown[];
   idle?: () => boolean;
   xzPlot?: PlotShape;
@@ -123,8 +127,9 @@ export interface Viewer {
   xzMarkers?: DrawnMarker[];
   obliqueCharge?: ChargeHeader;
   obliquePlot?: PlotShape;
-  /** A copy of a view's pixels as its worker holds them, by the canvas' id (for tests). */
-  copyOf?: (id: string) => Promise<HTMLCanvasElement>;
+  /** A copy of a view's pixels as its worker holds them, by the canvas' id (for tests); alone,
+   *  without the layers under it. */
+  copyOf?: (id: string, alone?: boolean) => Promise<HTMLCanvasElement>;
 }
 
 declare global {

@@ -1,9 +1,9 @@
 // A view's worker: it holds the view's canvas, handed over by the page, draws each frame the page
 // posts into it, off the page's main thread, and tells the page what it drew. Chromium rasterises
 // an OffscreenCanvas on the thread that draws it, so the views raster in parallel.
-import type { Context2D, Frame, PlotPlace, PlotShape } from "./types";
+import type { Context2D, DrawnText, Frame, PlotPlace, PlotShape } from "./types";
 import { VIEWS, type ViewEntry } from "./views/viewTable";
-import { setDensity } from "./draw/canvas";
+import { recordTexts, setDensity, textsOn } from "./draw/canvas";
 import { recordSvg } from "./draw/svgContext";
 import { page, viewer } from "./state";
 
@@ -17,6 +17,7 @@ export type ToWorker =
 
 export interface DrawnState {
   arrowsDrawn: number[];
+  texts: DrawnText[];
   xzArrows?: typeof viewer.xzArrows;
   xzMarkers?: typeof viewer.xzMarkers;
   mapScale?: typeof viewer.mapScale;
@@ -53,6 +54,7 @@ export function startViewWorker(): void {
       view = VIEWS.find((v) => v.name === data.view) ?? null;
       canvas = data.canvas;
       ctx = canvas.getContext("2d") as Context2D;
+      recordTexts(ctx);
     } else if (data.kind === "draw") {
       if (!view || !ctx) return;
       last = data;
@@ -69,7 +71,7 @@ export function startViewWorker(): void {
       // In the browser's performance timeline (and so in its traces), under the view's name.
       performance.measure(view.name, { start, end: performance.now() });
       const state: DrawnState = {
-        arrowsDrawn: viewer.arrowsDrawn, xzArrows: viewer.xzArrows, xzMarkers: viewer.xzMarkers, mapScale: viewer.mapScale,
+        arrowsDrawn: viewer.arrowsDrawn, texts: textsOn(ctx).slice(), xzArrows: viewer.xzArrows, xzMarkers: viewer.xzMarkers, mapScale: viewer.mapScale,
         xzPlot: place(viewer.xzPlot), obliqueCharge: viewer.obliqueCharge, obliquePlot: place(viewer.obliquePlot),
       };
       // Answered in a task of its own, after the one that drew: the canvas is rasterised and

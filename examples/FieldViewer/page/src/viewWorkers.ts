@@ -94,9 +94,11 @@ function answer(drawer: Drawer, message: FromWorker): void {
 }
 
 // What the workers drew, on window.viewer as the page drew it before: the arrows of every view
-// in their order, the XZ view's arrows, markers, map scale and plot, the oblique view's plot.
+// in their order, the texts on each canvas, the XZ view's arrows, markers, map scale and plot,
+// the oblique view's plot.
 function publish(): void {
   viewer.arrowsDrawn = drawers.flatMap((d) => d.state ? d.state.arrowsDrawn : []);
+  viewer.textsDrawn = Object.fromEntries(drawers.map((d) => [d.canvas, d.state ? d.state.texts : []]));
   for (const { state } of drawers) {
     if (!state) continue;
     if (state.mapScale) viewer.mapScale = state.mapScale;
@@ -126,9 +128,9 @@ function ask(drawer: Drawer, message: { kind: "read" } | { kind: "svg" } | { kin
   });
 }
 
-// A canvas' pixels, and those of the layers under it, bottom first.
-async function bitmaps(canvas: string, withOwn = true): Promise<ImageBitmap[]> {
-  const layers = drawers.filter((d) => d.under === canvas);
+// A canvas' pixels, and those of the layers under it (unless alone), bottom first.
+async function bitmaps(canvas: string, withOwn = true, alone = false): Promise<ImageBitmap[]> {
+  const layers = alone ? [] : drawers.filter((d) => d.under === canvas);
   if (withOwn) layers.push(drawerOf(canvas));
   const replies = await Promise.all(layers.map((d) => ask(d, { kind: "read" })));
   return replies.map((reply) => {
@@ -137,18 +139,19 @@ async function bitmaps(canvas: string, withOwn = true): Promise<ImageBitmap[]> {
   });
 }
 
-// The view as a person sees it (its layers and itself) drawn into a canvas of the page's.
-async function paintInto(target: HTMLCanvasElement, canvas: string): Promise<void> {
-  const layers = await bitmaps(canvas);
+// The view as a person sees it (its layers and itself) drawn into a canvas of the page's, or
+// only its own canvas, clear where it drew nothing.
+async function paintInto(target: HTMLCanvasElement, canvas: string, alone = false): Promise<void> {
+  const layers = await bitmaps(canvas, true, alone);
   if (target.width !== layers[0].width) { target.width = layers[0].width; target.height = layers[0].height; }
   const ctx = target.getContext("2d", { willReadFrequently: true }) as CanvasRenderingContext2D;
   for (const layer of layers) { ctx.drawImage(layer, 0, 0); layer.close(); }
 }
 
 // A copy of a view's pixels in a canvas of the page's, ready to be read.
-async function copyOf(canvas: string): Promise<HTMLCanvasElement> {
+async function copyOf(canvas: string, alone = false): Promise<HTMLCanvasElement> {
   const copy = document.createElement("canvas");
-  await paintInto(copy, canvas);
+  await paintInto(copy, canvas, alone);
   return copy;
 }
 

@@ -1,5 +1,5 @@
 // A view's canvas: its size, its fresh state per frame, its plots and its text.
-import type { Context2D, Plot, PlotPlace, PlotShape } from "../types";
+import type { Context2D, DrawnText, Plot, PlotPlace, PlotShape } from "../types";
 import { COLORS } from "./colours";
 
 export const CANVAS_PX = 640;           // every view's size in CSS pixels
@@ -37,6 +37,7 @@ export const canvasDensity = (): number => density;
 // The views are laid out in CSS pixels on a canvas of the screen's own density, so that lines
 // and text stay sharp on high-density screens. A canvas laid over another is left clear.
 export function clear(ctx: Context2D, ground = true): void {
+  texts.get(ctx)?.splice(0);
   const size = Math.round(CANVAS_PX * density);
   if (ctx.canvas.width !== size) { ctx.canvas.width = size; ctx.canvas.height = size; }
   ctx.reset();
@@ -45,6 +46,24 @@ export function clear(ctx: Context2D, ground = true): void {
   ctx.fillStyle = "#fff";
   ctx.fillRect(0, 0, CANVAS_PX, CANVAS_PX);
 }
+
+// The texts on a view's canvas since it was last cleared, each where it stands in CSS pixels:
+// what the page's tests read of what a view wrote. Recorded at the context, so that no view can
+// write past it.
+const texts = new WeakMap<Context2D, DrawnText[]>();
+
+export function recordTexts(ctx: Context2D): void {
+  const list: DrawnText[] = [];
+  texts.set(ctx, list);
+  const fill = ctx.fillText.bind(ctx);
+  ctx.fillText = (s: string, x: number, y: number, maxWidth?: number): void => {
+    const m = ctx.getTransform(), k = ctx.canvas.width / CANVAS_PX;
+    list.push({ text: s, x: (m.a * x + m.c * y + m.e) / k, y: (m.b * x + m.d * y + m.f) / k });
+    if (maxWidth === undefined) fill(s, x, y); else fill(s, x, y, maxWidth);
+  };
+}
+
+export const textsOn = (ctx: Context2D): DrawnText[] => texts.get(ctx) ?? [];
 
 export interface TextStyle {
   size?: number;
