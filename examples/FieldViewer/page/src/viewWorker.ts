@@ -42,6 +42,14 @@ interface WorkerScope {
 const place = (p: PlotShape | undefined): PlotPlace | undefined =>
   p && { extent: p.extent, left: p.left, top: p.top, size: p.size, centre: p.centre };
 
+// The drawing state a frame is drawn in: the screen's density and the probe it was asked with,
+// and no arrows counted yet. Set before each drawing, to the canvas or as SVG.
+function drawingStateOf(frame: Extract<ToWorker, { kind: "draw" }>): void {
+  viewer.arrowsDrawn = [];
+  setDensity(frame.density);
+  page.probe = frame.probe;
+}
+
 export function startViewWorker(): void {
   const scope = self as unknown as WorkerScope;
   let view: ViewEntry | null = null;
@@ -60,9 +68,7 @@ export function startViewWorker(): void {
       last = data;
       const start = performance.now();
       let error: string | undefined;
-      viewer.arrowsDrawn = [];
-      setDensity(data.density);
-      page.probe = data.probe;
+      drawingStateOf(data);
       try {
         view.draw(ctx, data.frame);
       } catch (e) {
@@ -84,9 +90,7 @@ export function startViewWorker(): void {
       if (!view || !last) { failed(new Error("no frame has been drawn yet")); return; }
       const shown = view, frame = last;
       try {
-        viewer.arrowsDrawn = [];
-        setDensity(frame.density);
-        page.probe = frame.probe;
+        drawingStateOf(frame);
         // Ids of its own, so that the layers of a view join into one document.
         const svg = recordSvg(canvas ? canvas.width : 0, canvas ? canvas.height : 0, `${shown.name}-`, (c) => shown.draw(c, frame.frame));
         const { width, height } = svg.canvas;

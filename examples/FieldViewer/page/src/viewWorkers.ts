@@ -128,10 +128,16 @@ function ask(drawer: Drawer, message: { kind: "read" } | { kind: "svg" } | { kin
   });
 }
 
-// A canvas' pixels, and those of the layers under it (unless alone), bottom first.
-async function bitmaps(canvas: string, withOwn = true, alone = false): Promise<ImageBitmap[]> {
+// The drawers of a canvas' layers (unless alone) and, with withOwn, of the canvas, bottom first.
+function layersOf(canvas: string, withOwn = true, alone = false): Drawer[] {
   const layers = alone ? [] : drawers.filter((d) => d.under === canvas);
   if (withOwn) layers.push(drawerOf(canvas));
+  return layers;
+}
+
+// A canvas' pixels, and those of the layers under it (unless alone), bottom first.
+async function bitmaps(canvas: string, withOwn = true, alone = false): Promise<ImageBitmap[]> {
+  const layers = layersOf(canvas, withOwn, alone);
   const replies = await Promise.all(layers.map((d) => ask(d, { kind: "read" })));
   return replies.map((reply) => {
     if (reply.kind !== "read" || !reply.bitmap) throw new Error(`no pixels of ${canvas}`);
@@ -165,8 +171,7 @@ export async function viewPng(canvas: string): Promise<Blob> {
 // A view as an SVG document: each of its layers, and the view, drawn again by its worker into a
 // recording context, bottom first.
 export async function viewSvg(canvas: string): Promise<string> {
-  const layers = [...drawers.filter((d) => d.under === canvas), drawerOf(canvas)];
-  const replies = await Promise.all(layers.map((d) => ask(d, { kind: "svg" })));
+  const replies = await Promise.all(layersOf(canvas).map((d) => ask(d, { kind: "svg" })));
   const parts = replies.map((reply) => {
     if (reply.kind !== "svg" || reply.content === undefined || !reply.width || !reply.height) throw new Error(`no SVG of ${canvas}`);
     return reply;
